@@ -1,0 +1,60 @@
+// The handles on POSIX, and the process entry.
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/files.hpp"
+
+namespace platform {
+
+file::~file() {
+    if (handle_ >= 0) static_cast<void>(::close(handle_));
+}
+
+bool file::open(const char* path) {
+    handle_ = ::open(path, O_RDONLY);
+    return handle_ >= 0;
+}
+
+long file::read(unsigned char* to, std::size_t n) {
+    for (;;) {
+        const ssize_t got = ::read(handle_, to, n);
+        if (got >= 0 || errno != EINTR) return got;
+    }
+}
+
+bool file::close() {
+    // Not retried on EINTR: the descriptor is gone whatever close says.
+    const int result = ::close(handle_);
+    handle_ = -1;
+    return result == 0;
+}
+
+// A short count is not a failure on POSIX, so the rest is written here; the layer above then
+// sees the whole chunk or -1, as it would from DOS with room on the disk.
+long standard_output::write(const unsigned char* from, std::size_t n) {
+    std::size_t done = 0;
+    while (done < n) {
+        const ssize_t put = ::write(STDOUT_FILENO, from + done, n - done);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    return static_cast<long>(done);
+}
+
+// fstat rather than isatty: the null device is a character device but not a terminal.
+bool standard_output::is_char_device() {
+    struct stat st;
+    return ::fstat(STDOUT_FILENO, &st) == 0 && S_ISCHR(st.st_mode);
+}
+
+}  // namespace platform
+
+int main(int argc, char** argv) {
+    return platform::program_main(argc > 1 ? argv[1] : nullptr) & 0xFF;
+}

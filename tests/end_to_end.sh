@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# The built programs as real processes: files, pipes, devices, faults and exit statuses.
+set -u
+bin=$(cd "$1" && pwd)
+here=$(dirname "${BASH_SOURCE[0]}")
+. "$here/cases.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# run PROGRAM ARGS... : runs with stdout to $work/out; sets $status, and fails if anything
+# reached standard error.
+run() {
+    "$bin/$1" "${@:2}" >"$work/out" 2>"$work/err"
+    status=$?
+    [ -s "$work/err" ] && fail "$1 ${*:2} wrote to standard error"
+}
+
+expect() { # WHAT STATUS EXPECTED_FILE
+    [ "$status" = "$2" ] || fail "$1: status $status, not $2"
+    cmp -s "$work/out" "$3" || fail "$1: output differs from $3"
+}
+
+program_of() { case $1 in CRL) echo tocrlf ;; CR) echo tocr ;; esac; }
+
+# The shared table, to a file and through a pipe; a character device only takes the status.
+for name in $(make_cases "$work"); do
+    for kind in CRL CR; do
+        program=$(program_of $kind)
+        run "$program" "$work/$name.IN"
+        expect "$program $name to a file" 0 "$work/$name.$kind"
+        "$bin/$program" "$work/$name.IN" | cat >"$work/out"
+        status=${PIPESTATUS[0]}
+        expect "$program $name through a pipe" 0 "$work/$name.$kind"
+        "$bin/$program" "$work/$name.IN" >/dev/null
+        status=$?
+        [ $status = 0 ] || fail "$program $name to /dev/null: status $status"
+    done
+done
+
+# Every block boundary, against general tools; the output fed back in comes out unchanged.
+make_text "$work/big" 300000
+expect_tocrlf "$work/big" >"$work/big.crlf"
+expect_tocr "$work/big" >"$work/big.cr"
+for kind in crlf cr; do
+    program=to$kind
+    run $program "$work/big"
+    expect "$program on a large text" 0 "$work/big.$kind"
+    run $program "$work/big.$kind"
+    expect "$program on its own output" 0 "$work/big.$kind"
+done
+
+# Paths are taken as they stand, and arguments after the first are ignored.
+for path in -n --help "a name with spaces"; do
+    cp "$work/MIXED.IN" "$work/$path"
+    (cd "$work" && "$bin/tocrlf" "$path" >out 2>err)
+    status=$?
+    expect "a path named '$path'" 0 "$work/MIXED.CRL"
+done
+run tocrlf "$work/MIXED.IN" "$work/missing" extra
+expect "extra arguments" 0 "$work/MIXED.CRL"
+
+: >"$work/nothing"
+for program in tocrlf tocr; do
+    run $program
+    expect "$program with no path" 2 "$work/nothing"
+    run $program "$work/missing"
+    expect "$program on a missing file" 1 "$work/nothing"
+    run $program "$work"
+    expect "$program on a directory, where the read fails" 255 "$work/nothing"
+
+    "$bin/$program" "$work/big" >/dev/full 2>"$work/err"
+    status=$?
+    [ $status = 255 ] || fail "$program to /dev/full: status $status"
+done
+
+# Standard input is never read: a read here would wait for ever.
+mkfifo "$work/fifo"
+exec 3<>"$work/fifo"
+timeout 5 "$bin/tocr" "$work/MIXED.IN" <&3 >"$work/out" 2>/dev/null
+status=$?
+exec 3>&-
+expect "tocr with a silent standard input" 0 "$work/MIXED.CR"
+
+# The system calls themselves, where strace can watch them.
+calls() { # STRACE_OPTIONS... -- PROGRAM ARGS...: the program's status, with the trace in $work/trace
+    strace -qq -o "$work/trace" "$@" >"$work/out" 2>"$work/err"
+}
+
+calls -P "$work/big" -e inject=close:error=EIO -- "$bin/tocrlf" "$work/big"
+status=$?
+expect "a failed close of the input" 255 "$work/big.crlf"
+
+calls -e trace=openat,read,write -- "$bin/tocrlf" "$work/big"
+status=$?
+expect "tocrlf under strace" 0 "$work/big.crlf"
+perl -ne '
+    $input = 1 if /^open.*big"/;
+    if ($input && /^read\(3, .*, (\d+)\)/) { $bad .= "read of $1 " if $1 != 512 }
+    if (/^write\(1, .*, (\d+)\)/) { $bad .= "write of $1 " if $1 > 512; $n++ }
+    END { print $bad // ""; print "no writes" unless $n }' "$work/trace" >"$work/pattern"
+[ -s "$work/pattern" ] && fail "blocks to a file: $(cat "$work/pattern")"
+
+calls -e trace=write -- "$bin/tocrlf" "$work/MIXED.IN"
+[ "$(grep -c '^write(1' "$work/trace")" = 1 ] || fail "a short text does not leave in one write"
+
+strace -qq -o "$work/trace" -e trace=write "$bin/tocrlf" "$work/MIXED.IN" >/dev/null
+grep '^write(1' "$work/trace" | perl -ne '$s .= "$1," if /, (\d+)\)\s+= /; END { print $s }' >"$work/sizes"
+[ "$(cat "$work/sizes")" = "1,2,1,2," ] || fail "byte by byte to /dev/null: writes of $(cat "$work/sizes")"
+
+strace -qq -o "$work/trace" -P "$work/big" -e trace=read "$bin/tocrlf" "$work/big" >/dev/full
+[ "$(grep -c '^read(' "$work/trace")" = 1 ] || fail "/dev/full: reading went on after the failure"
+strace -qq -o "$work/trace" -e trace=write "$bin/tocrlf" "$work/big" >/dev/full
+[ "$(grep -c '^write(1' "$work/trace")" = 1 ] || fail "/dev/full: more than one write"
+
+if [ $failures -gt 0 ]; then
+    echo "$failures end-to-end checks failed"
+    exit 1
+fi
+echo "all end-to-end checks passed"

@@ -1,0 +1,183 @@
+// The filter run over tables of inputs, against a byte-at-a-time model of each program.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fake_handles.hpp"
+#include "filter/drop_sets.hpp"
+#include "filter/run.hpp"
+#include "filter/status.hpp"
+
+namespace {
+
+// The programs as one would write them a byte at a time, with no blocks at all.
+std::string model_tocrlf(const std::string& in) {
+    std::string out;
+    for (char c : in) {
+        if (c == '\r' || c == '\032') continue;
+        out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    return out;
+}
+
+std::string model_tocr(const std::string& in) {
+    std::string out;
+    for (char c : in) {
+        if (c != '\n') out += c;
+    }
+    return out;
+}
+
+struct result {
+    std::string bytes;
+    bool ok;
+    int reads;
+};
+
+template <std::size_t N>
+result convert(const std::string& in, const filter::drop_set<N>& drop, std::size_t piece = 512) {
+    fake::output_log log;
+    fake::stream out{{&log}};
+    fake::input source{in, piece};
+    const bool copied = filter::copy(source, drop, out);
+    const bool flushed = out.flush();
+    return {log.all(), copied && flushed, source.reads};
+}
+
+struct row {
+    const char* what;
+    std::string in, crlf, cr;
+};
+
+const row rows[] = {
+    {"empty", "", "", ""},
+    {"mixed line ends and a SUB", "a\nb\r\n\032", "a\r\nb\r\n", "ab\r\032"},
+    {"bare CR lines run together", "one\rtwo\r", "onetwo", "one\rtwo\r"},
+    {"CR CR LF", "\r\r\n", "\r\n", "\r\r"},
+    {"LF LF", "\n\n", "\r\n\r\n", ""},
+    {"SUB in the middle", "ab\032cd\n", "abcd\r\n", "ab\032cd"},
+    {"CR LF text", "l1\r\nl2\r\n", "l1\r\nl2\r\n", "l1\rl2\r"},
+    {"LF text", "l1\nl2\n", "l1\r\nl2\r\n", "l1l2"},
+    {"last line without an end", "a\nb", "a\r\nb", "ab"},
+    {"bytes that only look like CR, LF or SUB", fake::bytes({0, 255, 0x8d, 0x8a, 0x9a}),
+     fake::bytes({0, 255, 0x8d, 0x8a, 0x9a}), fake::bytes({0, 255, 0x8d, 0x8a, 0x9a})},
+    {"only dropped bytes", "\r\032\r\032", "", "\r\032\r\032"},
+};
+
+TEST(FilterRun, TableOfInputs) {
+    for (const auto& r : rows) {
+        for (std::size_t piece : {1u, 3u, 512u}) {
+            const auto crlf = convert(r.in, filter::tocrlf_drop, piece);
+            const auto cr = convert(r.in, filter::tocr_drop, piece);
+            EXPECT_TRUE(crlf.ok && cr.ok) << r.what;
+            EXPECT_EQ(crlf.bytes, r.crlf) << r.what << ", reads of " << piece;
+            EXPECT_EQ(cr.bytes, r.cr) << r.what << ", reads of " << piece;
+        }
+    }
+}
+
+// Line ends, SUBs and high bytes cross every block boundary of input and output alike.
+std::string long_text() {
+    using namespace std::string_literals;
+    const std::string lines[] = {"short\n"s,   "crlf line\r\n"s, "bare cr\r"s,
+                                 "\032sub\n"s, "\n"s,           "\r\n"s,
+                                 "x"s,         "\xff\x8d\x8a\x9a\0"s,
+                                 "a much longer line of plain text here\n"s};
+    std::string s;
+    for (unsigned i = 0; s.size() < 5000; ++i) s += lines[(i * 7) % std::size(lines)];
+    return s;
+}
+
+TEST(FilterRun, LongInputMatchesTheModelForEveryReadSize) {
+    const std::string text = long_text();
+    for (std::size_t piece : {1u, 2u, 100u, 511u, 512u}) {
+        EXPECT_EQ(convert(text, filter::tocrlf_drop, piece).bytes, model_tocrlf(text)) << piece;
+        EXPECT_EQ(convert(text, filter::tocr_drop, piece).bytes, model_tocr(text)) << piece;
+    }
+    for (std::size_t cut = 505; cut < 520; ++cut) {
+        const std::string part = text.substr(0, cut);
+        EXPECT_EQ(convert(part, filter::tocrlf_drop).bytes, model_tocrlf(part)) << cut;
+        EXPECT_EQ(convert(part, filter::tocr_drop).bytes, model_tocr(part)) << cut;
+    }
+}
+
+TEST(FilterRun, EachProgramLeavesItsOwnOutputUnchanged) {
+    const std::string text = long_text();
+    const std::string crlf = convert(text, filter::tocrlf_drop).bytes;
+    const std::string cr = convert(text, filter::tocr_drop).bytes;
+    EXPECT_EQ(convert(crlf, filter::tocrlf_drop).bytes, crlf);
+    EXPECT_EQ(convert(cr, filter::tocr_drop).bytes, cr);
+}
+
+TEST(FilterRun, AFailedReadEndsTheCopyAsAFailure) {
+    const std::string text = long_text();
+    fake::output_log log;
+    fake::stream out{{&log}};
+    fake::input source{text};
+    source.fail_after = 1024;
+    EXPECT_FALSE(filter::copy(source, filter::tocr_drop, out));
+    ASSERT_TRUE(out.flush());
+    EXPECT_EQ(log.all(), model_tocr(text.substr(0, 1024)));
+}
+
+TEST(FilterRun, AFailedWriteStopsTheReading) {
+    const std::string text(100000, 'x');
+    fake::output_log log;
+    log.fail_from = 0;
+    fake::stream out{{&log}};
+    fake::input source{text};
+    EXPECT_FALSE(filter::copy(source, filter::tocrlf_drop, out));
+    EXPECT_EQ(source.reads, 2);  // the 513th byte, in the second block, meets the failure
+    EXPECT_TRUE(log.writes.empty());
+}
+
+// A file whose open, reads and close follow the script of the test in hand.
+struct scripted_file {
+    static inline bool opens = true;
+    static inline bool closes = true;
+    static inline fake::input source;
+    static inline int open_files = 0;
+
+    bool open(const char*) {
+        open_files += opens;
+        return opens;
+    }
+    long read(unsigned char* to, std::size_t n) { return source.read(to, n); }
+    bool close() {
+        --open_files;
+        return closes;
+    }
+};
+
+TEST(FilterRun, StatusOfARun) {
+    struct case_ {
+        const char* what;
+        const char* path;
+        bool opens, closes;
+        std::size_t fail_after;
+        int status;
+        std::string out;
+    };
+    const std::size_t never = static_cast<std::size_t>(-1);
+    const case_ cases[] = {
+        {"converted", "f", true, true, never, filter::status::converted, "a\rb\r"},
+        {"no path", nullptr, true, true, never, filter::status::no_path, ""},
+        {"cannot open", "f", false, true, never, filter::status::cannot_open, ""},
+        {"failed close", "f", true, false, never, filter::status::failed, "a\rb\r"},
+        {"failed read", "f", true, true, 3, filter::status::failed, "a\r"},
+    };
+    for (const auto& c : cases) {
+        scripted_file::opens = c.opens;
+        scripted_file::closes = c.closes;
+        scripted_file::source = fake::input{"a\r\nb\r\n", 3, c.fail_after};
+        scripted_file::open_files = 0;
+        fake::output_log log;
+        fake::stream out{{&log}};
+        EXPECT_EQ(filter::run<scripted_file>(c.path, filter::tocr_drop, out), c.status) << c.what;
+        EXPECT_EQ(scripted_file::open_files, 0) << c.what << ": the input is left open";
+        ASSERT_TRUE(out.flush());
+        EXPECT_EQ(log.all(), c.out) << c.what;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+// The text-mode output's buffering and translation, seen through the writes that reach the handle.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fake_handles.hpp"
+
+namespace {
+
+bool write(fake::stream& out, const std::string& s) {
+    return out.write(reinterpret_cast<const unsigned char*>(s.data()), s.size());
+}
+
+std::vector<std::size_t> sizes(const fake::output_log& log) {
+    std::vector<std::size_t> n;
+    for (const auto& w : log.writes) n.push_back(w.size());
+    return n;
+}
+
+TEST(TextOutput, NothingReachesAFileBeforeThe513thByte) {
+    fake::output_log log;
+    fake::stream out{{&log}};
+    for (int i = 0; i < 512; ++i) ASSERT_TRUE(write(out, "x"));
+    EXPECT_TRUE(log.writes.empty());
+    ASSERT_TRUE(write(out, "y"));
+    EXPECT_EQ(sizes(log), std::vector<std::size_t>{512});
+    ASSERT_TRUE(out.flush());
+    EXPECT_EQ(log.writes.back(), "y");
+}
+
+TEST(TextOutput, ExactlyOneFullBlockLeavesOnceAtTheFlush) {
+    fake::output_log log;
+    fake::stream out{{&log}};
+    ASSERT_TRUE(write(out, std::string(512, 'x')));
+    EXPECT_TRUE(log.writes.empty());
+    ASSERT_TRUE(out.flush());
+    ASSERT_TRUE(out.flush());
+    EXPECT_EQ(sizes(log), std::vector<std::size_t>{512});
+}
+
+TEST(TextOutput, EveryLfLeavesAsCrLfAndNothingElseChanges) {
+    struct row {
+        std::string in, out;
+    };
+    const row rows[] = {
+        {"\n", "\r\n"},
+        {"\r", "\r"},
+        {"\r\n", "\r\r\n"},
+        {"a\nb", "a\r\nb"},
+        {"\n\n", "\r\n\r\n"},
+        {fake::bytes({0, 255, 0x8a, 0x8d}), fake::bytes({0, 255, 0x8a, 0x8d})},
+    };
+    for (const auto& r : rows) {
+        fake::output_log log;
+        fake::stream out{{&log}};
+        ASSERT_TRUE(write(out, r.in));
+        ASSERT_TRUE(out.flush());
+        EXPECT_EQ(log.all(), r.out) << "input " << testing::PrintToString(r.in);
+        EXPECT_EQ(log.writes.size(), 1u);
+    }
+}
+
+TEST(TextOutput, ABlockWithTenLfsLeavesAs522BytesInFullPieces) {
+    std::string block(512, 'x');
+    for (int i = 0; i < 10; ++i) block[static_cast<std::size_t>(i) * 50 + 7] = '\n';
+    std::string expected;
+    for (char c : block) expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
+
+    fake::output_log log;
+    fake::stream out{{&log}};
+    ASSERT_TRUE(write(out, block + "z"));
+    EXPECT_EQ(sizes(log), (std::vector<std::size_t>{512, 10}));
+    EXPECT_EQ(log.all(), expected);
+}
+
+TEST(TextOutput, ACrLfPairMaySplitAcrossPieces) {
+    fake::output_log log;
+    fake::stream out{{&log}};
+    ASSERT_TRUE(write(out, std::string(511, 'x') + "\n"));
+    ASSERT_TRUE(out.flush());
+    EXPECT_EQ(sizes(log), (std::vector<std::size_t>{512, 1}));
+    EXPECT_EQ(log.writes[0].back(), '\r');
+    EXPECT_EQ(log.writes[1], "\n");
+}
+
+TEST(TextOutput, AllLfsLeaveInTwoFullPieces) {
+    fake::output_log log;
+    fake::stream out{{&log}};
+    ASSERT_TRUE(write(out, std::string(512, '\n')));
+    ASSERT_TRUE(out.flush());
+    EXPECT_EQ(sizes(log), (std::vector<std::size_t>{512, 512}));
+}
+
+TEST(TextOutput, ACharacterDeviceGetsEachByteAtOnce) {
+    fake::output_log log;
+    log.char_device = true;
+    fake::stream out{{&log}};
+    ASSERT_TRUE(write(out, "ab\n\r"));
+    EXPECT_EQ(log.writes, (std::vector<std::string>{"a", "b", "\r\n", "\r"}));
+    ASSERT_TRUE(out.flush());
+    EXPECT_EQ(log.writes.size(), 4u);
+}
+
+TEST(TextOutput, AnEmptyFlushWritesNothing) {
+    fake::output_log log;
+    fake::stream out{{&log}};
+    ASSERT_TRUE(write(out, ""));
+    ASSERT_TRUE(out.flush());
+    EXPECT_TRUE(log.writes.empty());
+}
+
+// A short count (a full disk on DOS) and a refused write both end the output for good.
+TEST(TextOutput, AFailedWriteIsFinal) {
+    for (long short_count : {-1L, 0L, 100L}) {
+        for (bool device : {false, true}) {
+            fake::output_log log;
+            log.char_device = device;
+            log.fail_from = 1;
+            log.short_count = short_count;
+            fake::stream out{{&log}};
+            const std::string lots(2000, 'x');
+            EXPECT_FALSE(write(out, lots));
+            EXPECT_TRUE(out.failed());
+            const std::size_t reached = log.writes.size();
+            EXPECT_FALSE(write(out, "more"));
+            EXPECT_FALSE(out.flush());
+            EXPECT_EQ(log.writes.size(), reached) << "short count " << short_count;
+            EXPECT_EQ(lots.compare(0, log.all().size(), log.all()), 0);
+        }
+    }
+}
+
+TEST(TextOutput, AFailureAtTheFinalFlushIsReported) {
+    fake::output_log log;
+    log.fail_from = 0;
+    fake::stream out{{&log}};
+    ASSERT_TRUE(write(out, "abc\n"));
+    EXPECT_FALSE(out.flush());
+}
+
+TEST(TextOutput, AFailureInsideTheStagingStopsTheRestOfTheChunk) {
+    fake::output_log log;
+    log.fail_from = 1;
+    fake::stream out{{&log}};
+    ASSERT_TRUE(write(out, std::string(512, '\n')));
+    EXPECT_FALSE(out.flush());
+    EXPECT_EQ(sizes(log), std::vector<std::size_t>{512});
+}
+
+}  // namespace
