@@ -1,0 +1,68 @@
+# The DOS .COM programs, built by the host's g++ from the same core sources.
+
+set(DOS_CXX_FLAGS
+    -std=c++20 -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti
+    -fno-threadsafe-statics -fno-pic -fno-stack-protector -fno-asynchronous-unwind-tables
+    -mpreferred-stack-boundary=2 -nostdlib
+    # The DOS layer's memcpy and friends must not be turned back into calls to themselves.
+    -fno-tree-loop-distribute-patterns
+    # endbr32 is not an instruction a 386 knows.
+    -fcf-protection=none
+    # Size: arguments in registers, and only the code that is reached.
+    -mregparm=3 -ffunction-sections -fdata-sections
+    -Wall -Wextra)
+set(DOS_MAX_SIZE 2048)
+
+# Can this g++ compile the core for 16-bit real mode? Without the 32-bit C headers (Debian's
+# g++-multilib) it cannot: <cstdint> wants gnu/stubs-32.h.
+set(dos_probe ${CMAKE_BINARY_DIR}/dos_probe.cpp)
+file(WRITE ${dos_probe} "#include <array>\n#include <cstddef>\n#include <cstdint>\n#include <type_traits>\n#include <utility>\nstd::array<std::uint8_t, 4> probe;\n")
+execute_process(
+    COMMAND ${CMAKE_CXX_COMPILER} ${DOS_CXX_FLAGS} -c ${dos_probe} -o ${CMAKE_BINARY_DIR}/dos_probe.o
+    RESULT_VARIABLE dos_probe_result OUTPUT_QUIET ERROR_QUIET)
+find_program(DOS_LD NAMES ld)
+if(NOT dos_probe_result EQUAL 0 OR NOT DOS_LD)
+    message(STATUS "DOS programs skipped: ${CMAKE_CXX_COMPILER} cannot compile for -m16 here (on Debian, install g++-multilib)")
+    set(DOS_PROGRAMS OFF)
+    return()
+endif()
+set(DOS_PROGRAMS ON)
+
+set(dos_dir ${CMAKE_BINARY_DIR}/dos)
+set(dos_include -I${PROJECT_SOURCE_DIR})
+
+# dos_object(OUT SOURCE): compiles one source with the DOS flags.
+function(dos_object out source)
+    get_filename_component(name ${source} NAME_WE)
+    set(object ${dos_dir}/obj/${name}.o)
+    add_custom_command(
+        OUTPUT ${object}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${dos_dir}/obj
+        COMMAND ${CMAKE_CXX_COMPILER} ${DOS_CXX_FLAGS} ${dos_include} -MD -MF ${object}.d
+                -c ${PROJECT_SOURCE_DIR}/${source} -o ${object}
+        DEPENDS ${PROJECT_SOURCE_DIR}/${source}
+        DEPFILE ${object}.d
+        COMMAND_EXPAND_LISTS VERBATIM)
+    set(${out} ${object} PARENT_SCOPE)
+endfunction()
+
+dos_object(dos_start platform/dos/start.S)
+dos_object(dos_layer platform/dos/dos.cpp)
+dos_object(dos_runtime platform/dos/runtime.cpp)
+set(dos_linker_script ${PROJECT_SOURCE_DIR}/platform/dos/com.ld)
+
+foreach(program tocrlf tocr)
+    string(TOUPPER ${program} upper)
+    set(image ${dos_dir}/${upper}.COM)
+    dos_object(dos_${program} programs/${program}.cpp)
+    add_custom_command(
+        OUTPUT ${image}
+        COMMAND ${DOS_LD} -m elf_i386 -T ${dos_linker_script} --gc-sections -o ${image}
+                ${dos_start} ${dos_${program}} ${dos_layer} ${dos_runtime}
+        COMMAND ${CMAKE_COMMAND} -DIMAGE=${image} -DMAX_SIZE=${DOS_MAX_SIZE}
+                -P ${PROJECT_SOURCE_DIR}/cmake/dos_size.cmake
+        DEPENDS ${dos_start} ${dos_${program}} ${dos_layer} ${dos_runtime} ${dos_linker_script}
+                ${PROJECT_SOURCE_DIR}/cmake/dos_size.cmake
+        VERBATIM)
+    add_custom_target(${program}_com ALL DEPENDS ${image})
+endforeach()

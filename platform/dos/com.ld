@@ -1,0 +1,31 @@
+/* A DOS .COM image: one segment, loaded at offset 100h behind the PSP, entered at its first byte. */
+OUTPUT_FORMAT(binary)
+OUTPUT_ARCH(i386)
+ENTRY(_start)
+
+stack_size = 4096;
+
+SECTIONS
+{
+    . = 0x100;
+    .text : {
+        *(.text.start)
+        *(.text .text.*)
+        *(.rodata .rodata.*)
+        *(.data .data.*)
+    }
+    /* Constructors would need someone to run them; the start stub does not. */
+    .init_array : { *(.init_array .init_array.* .ctors .ctors.*) }
+    ASSERT(SIZEOF(.init_array) == 0, "static constructors are not run in a .COM program")
+
+    .bss (NOLOAD) : {
+        __bss_start = .;
+        *(.bss .bss.*)
+        *(COMMON)
+        __bss_end = .;
+    }
+
+    /DISCARD/ : { *(.eh_frame) *(.eh_frame_hdr) *(.note*) *(.comment) }
+
+    ASSERT(__bss_end + stack_size <= 0x10000, "image, BSS and stack do not fit the 64 KiB segment")
+}

@@ -1,0 +1,74 @@
+// The handles on DOS 2.0 and later, all through one door to int 21h.
+#include <cstdint>
+
+#include "platform/files.hpp"
+
+namespace {
+
+struct registers {
+    std::uint16_t ax, bx, cx, dx;
+};
+
+// The one door to DOS. False when DOS sets the carry flag, its sign of failure. Inlined, so
+// that each call is no more than its register loads.
+[[gnu::always_inline]] inline bool int21(registers& r) {
+    bool carry;
+    asm volatile("int $0x21"
+                 : "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx), "=@ccc"(carry)
+                 :
+                 : "memory");
+    return !carry;
+}
+
+// In a .COM program every pointer is an offset in the one segment that DS already holds.
+std::uint16_t offset(const void* p) {
+    return static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(p));
+}
+
+std::uint16_t count(std::size_t n) { return static_cast<std::uint16_t>(n); }
+
+constexpr std::uint16_t stdout_handle = 1;
+
+}  // namespace
+
+namespace platform {
+
+file::~file() {
+    if (handle_ >= 0) static_cast<void>(close());
+}
+
+// Handles opened through DOS are always binary: there is no text mode to turn off.
+bool file::open(const char* path) {
+    registers r{0x3d00, 0, 0, offset(path)};
+    const bool opened = int21(r);
+    handle_ = opened ? r.ax : -1;
+    return opened;
+}
+
+long file::read(unsigned char* to, std::size_t n) {
+    registers r{0x3f00, static_cast<std::uint16_t>(handle_), count(n), offset(to)};
+    return int21(r) ? r.ax : -1;  // AX = 0 at the end of the file
+}
+
+bool file::close() {
+    registers r{0x3e00, static_cast<std::uint16_t>(handle_), 0, 0};
+    handle_ = -1;
+    return int21(r);
+}
+
+// A count below CX with the carry clear is DOS's way of saying that the disk is full; it is
+// handed back as it stands. The caller never asks for zero bytes, which would truncate the file.
+long standard_output::write(const unsigned char* from, std::size_t n) {
+    registers r{0x4000, stdout_handle, count(n), offset(from)};
+    return int21(r) ? r.ax : -1;
+}
+
+// IOCTL get device information: bit 7 of DX is set for CON, NUL and the other devices.
+bool standard_output::is_char_device() {
+    registers r{0x4400, stdout_handle, 0, 0};
+    return int21(r) && (r.dx & 0x80) != 0;
+}
+
+}  // namespace platform
+
+extern "C" int dos_main(const char* path) { return platform::program_main(path); }
