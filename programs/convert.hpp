@@ -1,9 +1,6 @@
 // What both programs do between start and exit; they differ only in the drop set they pass.
 #pragma once
 
-#include <cstddef>
-
-#include "filter/drop_sets.hpp"
 #include "filter/run.hpp"
 #include "filter/status.hpp"
 #include "platform/files.hpp"
@@ -11,10 +8,10 @@
 
 namespace programs {
 
-template <std::size_t N>
-int convert(const char* path, const filter::drop_set<N>& drop) {
+template <auto drop>
+int convert(const char* path) {
     textout::stream<platform::standard_output> out{platform::standard_output{}};
-    const int status = filter::run<platform::file>(path, drop, out);
+    const int status = filter::run<drop, platform::file>(path, out);
     // The pending output goes out at exit, after the input has been closed.
     return out.flush() ? status : filter::status::failed;
 }

@@ -1,4 +1,4 @@
 // tocr: CR LF line ends become a bare CR.
 #include "programs/convert.hpp"
 
-int platform::program_main(const char* path) { return programs::convert(path, filter::tocr_drop); }
+int platform::program_main(const char* path) { return programs::convert<filter::tocr_drop>(path); }

@@ -1,4 +1,4 @@
 // tocrlf: every line end becomes CR LF, and SUB marks are left out.
 #include "programs/convert.hpp"
 
-int platform::program_main(const char* path) { return programs::convert(path, filter::tocrlf_drop); }
+int platform::program_main(const char* path) { return programs::convert<filter::tocrlf_drop>(path); }

@@ -11,14 +11,19 @@ make_cases() {
     done <"$(dirname "${BASH_SOURCE[0]}")/cases.txt"
 }
 
-# A text of about $2 bytes, mixed LF and CR LF lines with some bare CRs and SUBs, always the same.
+# A text of about $2 bytes, always the same: prose wrapped at 72 columns, in paragraphs, most
+# lines ending in LF or CR LF, with a bare CR every 25 lines and SUB LF every 100.
 make_text() {
     perl -e '
-        my ($size) = @ARGV; my $n = 0; my $i = 0; binmode STDOUT;
-        my @ends = ("\n", "\r\n", "\r\n", "\n", "\r", "\032\n");
+        my ($size) = @ARGV; my ($n, $i, $w, $line) = (0, 0, 0, ""); binmode STDOUT;
+        my @words = qw(the quick brown fox jumps over a lazy dog while five boxing wizards
+                       jump quickly and a sphinx of black quartz judges my vow of text files);
         while ($n < $size) {
-            my $line = "line $i " . ("abcdefghij" x ($i % 7)) . $ends[$i % @ends];
-            print $line; $n += length $line; $i++;
+            my $word = $words[($w++ * 7) % @words];
+            if (length($line) + length($word) < 72) { $line .= ($line ne "" ? " " : "") . $word; next }
+            my $end = $i % 100 == 99 ? "\032\n" : $i % 25 == 24 ? "\r" : $i % 2 ? "\r\n" : "\n";
+            $line .= $end . ($i % 9 == 8 ? "\n" : "");
+            print $line; $n += length $line; $i++; $line = $word;
         }' "$2" >"$1"
 }
 

@@ -34,12 +34,12 @@ struct result {
     int reads;
 };
 
-template <std::size_t N>
-result convert(const std::string& in, const filter::drop_set<N>& drop, std::size_t piece = 512) {
+template <auto drop>
+result convert(const std::string& in, std::size_t piece = 512) {
     fake::output_log log;
     fake::stream out{{&log}};
     fake::input source{in, piece};
-    const bool copied = filter::copy(source, drop, out);
+    const bool copied = filter::copy<drop>(source, out);
     const bool flushed = out.flush();
     return {log.all(), copied && flushed, source.reads};
 }
@@ -67,8 +67,8 @@ const row rows[] = {
 TEST(FilterRun, TableOfInputs) {
     for (const auto& r : rows) {
         for (std::size_t piece : {1u, 3u, 512u}) {
-            const auto crlf = convert(r.in, filter::tocrlf_drop, piece);
-            const auto cr = convert(r.in, filter::tocr_drop, piece);
+            const auto crlf = convert<filter::tocrlf_drop>(r.in, piece);
+            const auto cr = convert<filter::tocr_drop>(r.in, piece);
             EXPECT_TRUE(crlf.ok && cr.ok) << r.what;
             EXPECT_EQ(crlf.bytes, r.crlf) << r.what << ", reads of " << piece;
             EXPECT_EQ(cr.bytes, r.cr) << r.what << ", reads of " << piece;
@@ -91,22 +91,22 @@ std::string long_text() {
 TEST(FilterRun, LongInputMatchesTheModelForEveryReadSize) {
     const std::string text = long_text();
     for (std::size_t piece : {1u, 2u, 100u, 511u, 512u}) {
-        EXPECT_EQ(convert(text, filter::tocrlf_drop, piece).bytes, model_tocrlf(text)) << piece;
-        EXPECT_EQ(convert(text, filter::tocr_drop, piece).bytes, model_tocr(text)) << piece;
+        EXPECT_EQ(convert<filter::tocrlf_drop>(text, piece).bytes, model_tocrlf(text)) << piece;
+        EXPECT_EQ(convert<filter::tocr_drop>(text, piece).bytes, model_tocr(text)) << piece;
     }
     for (std::size_t cut = 505; cut < 520; ++cut) {
         const std::string part = text.substr(0, cut);
-        EXPECT_EQ(convert(part, filter::tocrlf_drop).bytes, model_tocrlf(part)) << cut;
-        EXPECT_EQ(convert(part, filter::tocr_drop).bytes, model_tocr(part)) << cut;
+        EXPECT_EQ(convert<filter::tocrlf_drop>(part).bytes, model_tocrlf(part)) << cut;
+        EXPECT_EQ(convert<filter::tocr_drop>(part).bytes, model_tocr(part)) << cut;
     }
 }
 
 TEST(FilterRun, EachProgramLeavesItsOwnOutputUnchanged) {
     const std::string text = long_text();
-    const std::string crlf = convert(text, filter::tocrlf_drop).bytes;
-    const std::string cr = convert(text, filter::tocr_drop).bytes;
-    EXPECT_EQ(convert(crlf, filter::tocrlf_drop).bytes, crlf);
-    EXPECT_EQ(convert(cr, filter::tocr_drop).bytes, cr);
+    const std::string crlf = convert<filter::tocrlf_drop>(text).bytes;
+    const std::string cr = convert<filter::tocr_drop>(text).bytes;
+    EXPECT_EQ(convert<filter::tocrlf_drop>(crlf).bytes, crlf);
+    EXPECT_EQ(convert<filter::tocr_drop>(cr).bytes, cr);
 }
 
 TEST(FilterRun, AFailedReadEndsTheCopyAsAFailure) {
@@ -115,7 +115,7 @@ TEST(FilterRun, AFailedReadEndsTheCopyAsAFailure) {
     fake::stream out{{&log}};
     fake::input source{text};
     source.fail_after = 1024;
-    EXPECT_FALSE(filter::copy(source, filter::tocr_drop, out));
+    EXPECT_FALSE(filter::copy<filter::tocr_drop>(source, out));
     ASSERT_TRUE(out.flush());
     EXPECT_EQ(log.all(), model_tocr(text.substr(0, 1024)));
 }
@@ -126,7 +126,7 @@ TEST(FilterRun, AFailedWriteStopsTheReading) {
     log.fail_from = 0;
     fake::stream out{{&log}};
     fake::input source{text};
-    EXPECT_FALSE(filter::copy(source, filter::tocrlf_drop, out));
+    EXPECT_FALSE(filter::copy<filter::tocrlf_drop>(source, out));
     EXPECT_EQ(source.reads, 2);  // the 513th byte, in the second block, meets the failure
     EXPECT_TRUE(log.writes.empty());
 }
@@ -173,7 +173,8 @@ TEST(FilterRun, StatusOfARun) {
         scripted_file::open_files = 0;
         fake::output_log log;
         fake::stream out{{&log}};
-        EXPECT_EQ(filter::run<scripted_file>(c.path, filter::tocr_drop, out), c.status) << c.what;
+        const int status = filter::run<filter::tocr_drop, scripted_file>(c.path, out);
+        EXPECT_EQ(status, c.status) << c.what;
         EXPECT_EQ(scripted_file::open_files, 0) << c.what << ": the input is left open";
         ASSERT_TRUE(out.flush());
         EXPECT_EQ(log.all(), c.out) << c.what;

@@ -6,6 +6,11 @@
 
 #include "fake_handles.hpp"
 
+// GCC 12 at -O3 follows the fill count past the wrap of size_t in these tests and warns of
+// copies out of bounds that no run can reach; the programs themselves build clean.
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+
 namespace {
 
 bool write(fake::stream& out, const std::string& s) {

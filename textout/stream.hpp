@@ -1,12 +1,14 @@
 // The text-mode standard output: bytes collect in blocks, and each LF leaves as CR LF.
 #pragma once
 
+#include <array>
 #include <cstddef>
 
-#include "textout/block.hpp"
 #include "textout/bytes.hpp"
 
 namespace textout {
+
+inline constexpr std::size_t block_size = 512;
 
 // Sink is the handle: long write(const byte*, size_t) gives the count moved, or -1; bool
 // is_char_device() tells a console or null device from a file or a pipe.
@@ -18,18 +20,17 @@ public:
     // Takes n bytes. Once a write to the handle has failed this keeps returning false, and
     // nothing more reaches the handle: output after a gap would pass for whole.
     [[nodiscard]] bool write(const byte* from, std::size_t n) {
-        if (n > 0 && mode_ == mode::undecided) decide();
-        if (mode_ == mode::unbuffered) {
-            for (const byte* end = from + n; from != end && !failed_; ++from) emit({from, 1});
-        } else {
-            buffer_.append(from, n, [this](block::view full) { emit(full); });
+        if (mode_ == mode::buffered && fill_ + n <= block_size) {
+            copy(buffer_.data() + fill_, from, n);
+            fill_ += n;
+            return !failed_;
         }
-        return !failed_;
+        return write_across(from, n);
     }
 
     // Writes out what is pending; false if any write to the handle has failed.
     [[nodiscard]] bool flush() {
-        emit(buffer_.take());
+        spill();
         return !failed_;
     }
 
@@ -38,37 +39,66 @@ public:
 private:
     enum class mode { undecided, buffered, unbuffered };
 
-    void decide() { mode_ = sink_.is_char_device() ? mode::unbuffered : mode::buffered; }
+    // The first byte decides: a character device gets every byte the moment it comes.
+    // Otherwise a full block goes out only when the next byte arrives.
+    [[gnu::noinline]] bool write_across(const byte* from, std::size_t n) {
+        if (n > 0 && mode_ == mode::undecided) {
+            mode_ = sink_.is_char_device() ? mode::unbuffered : mode::buffered;
+        }
+        if (mode_ == mode::unbuffered) {
+            for (const byte* end = from + n; from != end; ++from) emit(from, 1);
+            return !failed_;
+        }
+        while (n > 0) {
+            if (fill_ == block_size) spill();
+            const std::size_t room = block_size - fill_;
+            const std::size_t k = n < room ? n : room;
+            copy(buffer_.data() + fill_, from, k);
+            fill_ += k;
+            from += k;
+            n -= k;
+        }
+        return !failed_;
+    }
 
-    // A chunk without LF goes out in one write; otherwise it passes through the staging block,
-    // which puts a CR in front of every LF without looking at the byte before it.
-    void emit(block::view chunk) {
-        const byte* from = chunk.data;
-        const byte* const end = from + chunk.size;
+    void spill() {
+        emit(buffer_.data(), fill_);
+        fill_ = 0;
+    }
+
+    // A chunk without LF goes out in one write. Otherwise a CR goes in front of every LF,
+    // without a look at the byte before it, and the result leaves in pieces of one block.
+    void emit(const byte* from, std::size_t n) {
+        const byte* const end = from + n;
         const byte* line_end = find(from, end, lf);
-        if (line_end == end) return put({from, chunk.size});
-        const auto spill = [this](block::view full) { put(full); };
+        if (line_end == end) return put(from, n);
+        byte* to = staging_.data();
         for (;;) {
-            staging_.append(from, static_cast<std::size_t>(line_end - from), spill);
+            const auto length = static_cast<std::size_t>(line_end - from);
+            copy(to, from, length);
+            to += length;
             if (line_end == end) break;
-            staging_.append(crlf, sizeof crlf, spill);
+            *to++ = cr;
+            *to++ = lf;
             from = line_end + 1;
             line_end = find(from, end, lf);
         }
-        put(staging_.take());
+        for (const byte* piece = staging_.data(); piece < to; piece += block_size) {
+            const auto left = static_cast<std::size_t>(to - piece);
+            put(piece, left < block_size ? left : block_size);
+        }
     }
 
     // Never asks for zero bytes: on DOS such a write truncates the file.
-    void put(block::view piece) {
-        if (failed_ || piece.size == 0) return;
-        if (sink_.write(piece.data, piece.size) != static_cast<long>(piece.size)) failed_ = true;
+    void put(const byte* from, std::size_t n) {
+        if (failed_ || n == 0) return;
+        if (sink_.write(from, n) != static_cast<long>(n)) failed_ = true;
     }
 
-    static constexpr byte crlf[] = {cr, lf};
-
     Sink sink_;
-    block buffer_;
-    block staging_;
+    std::array<byte, block_size> buffer_;
+    std::size_t fill_ = 0;
+    std::array<byte, 2 * block_size> staging_;  // room for a block of nothing but LFs
     mode mode_ = mode::undecided;
     bool failed_ = false;
 };

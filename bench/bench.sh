@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# Measures both programs against the I/O floor of their design and against general tools, and
+# writes the table to BENCHMARKS.md.
+#
+#   bench/bench.sh [--build DIR] [--size MIB] [--rounds N] [--out FILE] [--quick]
+#
+# --quick: a 1 MiB file and one round, to show that the script works; the table then goes to a
+# scratch file unless --out names one.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+top=$(dirname "$here")
+build=$top/build size=128 rounds=7 out= quick=
+while [ $# -gt 0 ]; do
+    case $1 in
+    --build) build=$2; shift ;;
+    --size) size=$2; shift ;;
+    --rounds) rounds=$2; shift ;;
+    --out) out=$2; shift ;;
+    --quick) quick=1 size=1 rounds=1 ;;
+    *) echo "usage: $0 [--build DIR] [--size MIB] [--rounds N] [--out FILE] [--quick]" >&2; exit 2 ;;
+    esac
+    shift
+done
+invocation="bench/bench.sh --size $size --rounds $rounds"
+[ -n "$out" ] || out=$([ -n "$quick" ] && mktemp || echo "$top/BENCHMARKS.md")
+export TOCRLF=$(cd "$build" && pwd)/tocrlf TOCR=$(cd "$build" && pwd)/tocr
+. "$top/tests/cases.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+make_text "$work/big" $((size * 1024 * 1024))
+make_text "$work/4m" $((4 * 1024 * 1024))
+make_text "$work/16k" $((16 * 1024))
+: >"$work/empty"
+
+# The commands, as shell text over the input "$f"; output always goes to a file, since on a
+# character device such as /dev/null the programs write byte by byte.
+declare -A command=(
+    [tocrlf]='"$TOCRLF" "$f"'
+    [tocr]='"$TOCR" "$f"'
+    [dd]='dd bs=512 status=none if="$f"'
+    [tr]='tr -d "\n" <"$f"'
+    [perl]='perl -pe "s/[\r\032]//g; s/\n/\r\n/" "$f"'
+    [cat]='cat "$f"'
+)
+
+# seconds NAME FILE [N]: the wall time of N runs in a row (1 by default).
+seconds() {
+    local start=$EPOCHREALTIME
+    f=$2 n=${3:-1} out=$work/out sh -c "i=0; while [ \$i -lt \$n ]; do ${command[$1]} >\"\$out\"; i=\$((i + 1)); done"
+    awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.6f", b - a }'
+}
+
+# The yardstick's result must be the program's, or the comparison means nothing.
+same() { # PROGRAM YARDSTICK FILE
+    f=$3 sh -c "${command[$1]}" >"$work/a"
+    f=$3 sh -c "${command[$2]}" >"$work/b"
+    cmp -s "$work/a" "$work/b" || { echo "$1 and $2 disagree on $3" >&2; exit 1; }
+}
+same tocr tr "$work/4m"
+same tocrlf perl "$work/4m"
+
+# Paired ratios: in each round a program and its yardstick run one right after the other, and
+# the median over the rounds of program time / yardstick time is reported.
+declare -A ratios
+pair() { # KEY PROGRAM YARDSTICK FILE [N]
+    local a b
+    a=$(seconds "$2" "$4" "${5:-1}")
+    b=$(seconds "$3" "$4" "${5:-1}")
+    ratios[$1]+="$(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.3f", a / b }') "
+}
+runs=$([ -n "$quick" ] && echo 5 || echo 300)
+for round in $(seq "$rounds"); do
+    pair tocr_dd tocr dd "$work/big"
+    pair tocrlf_dd tocrlf dd "$work/big"
+    pair tocr_tr tocr tr "$work/big"
+    pair tocrlf_perl tocrlf perl "$work/big"
+    pair start tocrlf cat "$work/empty" "$runs"
+    pair start_tocr tocr cat "$work/empty" "$runs"
+    pair small_tr tocr tr "$work/16k" "$runs"
+    pair small_perl tocrlf perl "$work/16k" "$runs"
+done
+median() {
+    echo "${ratios[$1]}" | tr ' ' '\n' | grep . | sort -g |
+        awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
+}
+
+# Instructions per input byte, counted exactly by callgrind (user space, the C library
+# included), with output to a file.
+per_byte() { # PROGRAM
+    local bytes total
+    bytes=$(wc -c <"$work/4m")
+    valgrind --tool=callgrind --callgrind-out-file="$work/callgrind" "${!1}" "$work/4m" \
+        >"$work/out" 2>"$work/valgrind"
+    total=$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$work/valgrind")
+    awk -v t="$total" -v b="$bytes" 'BEGIN { printf "%.2f", t / b }'
+}
+
+# Peak resident set in KiB, from GNU time.
+peak_kib() { # PROGRAM FILE
+    /usr/bin/time -f %M -o "$work/rss" "${!1}" "$2" >"$work/out"
+    cat "$work/rss"
+}
+make_text "$work/1m" $((1024 * 1024))
+if [ -n "$quick" ]; then cp "$work/big" "$work/huge"; else make_text "$work/huge" $((256 * 1024 * 1024)); fi
+rss_small=$(peak_kib TOCRLF "$work/1m")
+rss_large=$(peak_kib TOCRLF "$work/huge")
+
+verdict() { awk -v v="$1" -v g="$2" 'BEGIN { print (v <= g ? "met" : "NOT MET") }'; }
+row() { # WHAT VALUE GOAL
+    printf '| %s | %s | at most %s | %s |\n' "$1" "$2" "$3" "$(verdict "$2" "$3")"
+}
+{
+    echo "# Benchmarks"
+    echo
+    echo "Made by \`$invocation\` on $(date -u +%Y-%m-%d), $(nproc) cores, $(uname -sr)."
+    echo "Each ratio is the median, over $rounds rounds, of program time / yardstick time, both"
+    echo "run one after the other in the same round. The text is prose wrapped at 72 columns, in"
+    echo "paragraphs, with LF and CR LF line ends, a bare CR every 25 lines and SUB LF every 100."
+    echo
+    echo "| measure | value | goal | |"
+    echo "|---|---|---|---|"
+    row "\`tocr\` / \`dd bs=512\`, ${size} MiB" "$(median tocr_dd)" 1.10
+    row "\`tocrlf\` / \`dd bs=512\`, ${size} MiB" "$(median tocrlf_dd)" 1.55
+    row "\`tocrlf\` instructions per byte, 4 MiB" "$(per_byte TOCRLF)" 3
+    row "\`tocr\` instructions per byte, 4 MiB" "$(per_byte TOCR)" 3
+    row "\`tocrlf\` / \`cat\`, empty file, start to exit" "$(median start)" 0.8
+    row "\`tocr\` / \`cat\`, empty file, start to exit" "$(median start_tocr)" 0.8
+    row "\`tocr\` / \`tr -d '\\n'\`, 16 KiB" "$(median small_tr)" 0.8
+    row "peak RSS, 256 MiB less 1 MiB input (KiB)" "$((rss_large - rss_small))" 128
+    echo
+    echo "For the record, against general tools doing the same job:"
+    echo
+    echo "| measure | value |"
+    echo "|---|---|"
+    echo "| \`tocr\` / \`tr -d '\\n'\`, ${size} MiB | $(median tocr_tr) |"
+    echo "| \`tocrlf\` / perl one-liner, ${size} MiB | $(median tocrlf_perl) |"
+    echo "| \`tocrlf\` / perl one-liner, 16 KiB | $(median small_perl) |"
+    echo "| peak RSS of \`tocrlf\`, 1 MiB and 256 MiB input (KiB) | $rss_small, $rss_large |"
+    echo
+    echo "The perl one-liner is \`${command[perl]}\`."
+} >"$out"
+cat "$out"
