@@ -1,8 +1,9 @@
-// Handles for the tests: an output that records each write and can fail, and an input over
-// bytes in memory that reads in pieces of a chosen size and can fail.
+// Handles for the tests and the fuzzer: an output that records each write and answers each one
+// as planned, and an input over bytes in memory that reads in pieces as planned.
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -10,13 +11,15 @@
 
 namespace fake {
 
+inline constexpr long whole = 1L << 30;  // a reply that moves everything asked for
+
 struct output_log {
     bool char_device = false;
-    std::vector<std::string> writes;
-    // From this write on (counting from 0), the handle moves `short_count` bytes, or fails
-    // when that is negative.
-    std::size_t fail_from = static_cast<std::size_t>(-1);
-    long short_count = -1;
+    std::vector<std::string> writes;  // what each write moved
+    // What write i reports: -1 for a failure, or a count, which moves that many bytes when it
+    // is below the size asked for. Writes beyond the plan move everything.
+    std::vector<long> replies;
+    std::string* events = nullptr;  // 'w' for each write and 'r' for each read, when set
 
     std::string all() const {
         std::string joined;
@@ -29,12 +32,12 @@ struct output {
     output_log* log;
 
     long write(const unsigned char* from, std::size_t n) {
-        if (log->writes.size() >= log->fail_from) {
-            if (log->short_count < 0) return -1;
-            n = static_cast<std::size_t>(log->short_count);
-        }
-        log->writes.emplace_back(reinterpret_cast<const char*>(from), n);
-        return static_cast<long>(n);
+        if (log->events) *log->events += 'w';
+        const std::size_t i = log->writes.size();
+        long reply = i < log->replies.size() ? log->replies[i] : whole;
+        if (reply > static_cast<long>(n)) reply = static_cast<long>(n);
+        log->writes.emplace_back(reinterpret_cast<const char*>(from), reply < 0 ? 0 : reply);
+        return reply;
     }
     bool is_char_device() const { return log->char_device; }
 };
@@ -43,15 +46,18 @@ using stream = textout::stream<output>;
 
 struct input {
     std::string data;
-    std::size_t piece = 512;
-    std::size_t fail_after = static_cast<std::size_t>(-1);  // bytes handed out before a read fails
+    std::vector<std::size_t> pieces{512};  // the most each read hands out, in turn
+    std::size_t failing_read = static_cast<std::size_t>(-1);  // this read (from 0) fails
+    std::string* events = nullptr;
     std::size_t at = 0;
-    int reads = 0;
+    std::size_t reads = 0;
 
     long read(unsigned char* to, std::size_t n) {
-        ++reads;
-        if (at >= fail_after) return -1;
-        std::size_t k = n < piece ? n : piece;
+        if (events) *events += 'r';
+        const std::size_t i = reads++;
+        if (i == failing_read) return -1;
+        std::size_t k = pieces[i % pieces.size()];
+        if (k > n) k = n;
         if (k > data.size() - at) k = data.size() - at;
         data.copy(reinterpret_cast<char*>(to), k, at);
         at += k;

@@ -31,17 +31,16 @@ std::string model_tocr(const std::string& in) {
 struct result {
     std::string bytes;
     bool ok;
-    int reads;
 };
 
 template <auto drop>
 result convert(const std::string& in, std::size_t piece = 512) {
     fake::output_log log;
     fake::stream out{{&log}};
-    fake::input source{in, piece};
+    fake::input source{in, {piece}};
     const bool copied = filter::copy<drop>(source, out);
     const bool flushed = out.flush();
-    return {log.all(), copied && flushed, source.reads};
+    return {log.all(), copied && flushed};
 }
 
 struct row {
@@ -114,7 +113,7 @@ TEST(FilterRun, AFailedReadEndsTheCopyAsAFailure) {
     fake::output_log log;
     fake::stream out{{&log}};
     fake::input source{text};
-    source.fail_after = 1024;
+    source.failing_read = 2;
     EXPECT_FALSE(filter::copy<filter::tocr_drop>(source, out));
     ASSERT_TRUE(out.flush());
     EXPECT_EQ(log.all(), model_tocr(text.substr(0, 1024)));
@@ -123,12 +122,12 @@ TEST(FilterRun, AFailedReadEndsTheCopyAsAFailure) {
 TEST(FilterRun, AFailedWriteStopsTheReading) {
     const std::string text(100000, 'x');
     fake::output_log log;
-    log.fail_from = 0;
+    log.replies = {-1};
     fake::stream out{{&log}};
     fake::input source{text};
     EXPECT_FALSE(filter::copy<filter::tocrlf_drop>(source, out));
-    EXPECT_EQ(source.reads, 2);  // the 513th byte, in the second block, meets the failure
-    EXPECT_TRUE(log.writes.empty());
+    EXPECT_EQ(source.reads, 2u);  // the 513th byte, in the second block, meets the failure
+    EXPECT_EQ(log.writes.size(), 1u);
 }
 
 // A file whose open, reads and close follow the script of the test in hand.
@@ -154,7 +153,7 @@ TEST(FilterRun, StatusOfARun) {
         const char* what;
         const char* path;
         bool opens, closes;
-        std::size_t fail_after;
+        std::size_t failing_read;
         int status;
         std::string out;
     };
@@ -164,12 +163,12 @@ TEST(FilterRun, StatusOfARun) {
         {"no path", nullptr, true, true, never, filter::status::no_path, ""},
         {"cannot open", "f", false, true, never, filter::status::cannot_open, ""},
         {"failed close", "f", true, false, never, filter::status::failed, "a\rb\r"},
-        {"failed read", "f", true, true, 3, filter::status::failed, "a\r"},
+        {"failed read", "f", true, true, 1, filter::status::failed, "a\r"},
     };
     for (const auto& c : cases) {
         scripted_file::opens = c.opens;
         scripted_file::closes = c.closes;
-        scripted_file::source = fake::input{"a\r\nb\r\n", 3, c.fail_after};
+        scripted_file::source = fake::input{"a\r\nb\r\n", {3}, c.failing_read};
         scripted_file::open_files = 0;
         fake::output_log log;
         fake::stream out{{&log}};

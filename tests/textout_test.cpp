@@ -115,30 +115,30 @@ TEST(TextOutput, AnEmptyFlushWritesNothing) {
     EXPECT_TRUE(log.writes.empty());
 }
 
-// A short count (a full disk on DOS) and a refused write both end the output for good.
+// A short count (a full disk on DOS) and a refused write both end the output for good, and
+// what reached the handle is a true prefix of the right output.
 TEST(TextOutput, AFailedWriteIsFinal) {
-    for (long short_count : {-1L, 0L, 100L}) {
+    std::string lots, converted;
+    while (lots.size() < 2000) lots += "x\n", converted += "x\r\n";
+    for (long reply : {-1L, 0L, 1L}) {
         for (bool device : {false, true}) {
             fake::output_log log;
             log.char_device = device;
-            log.fail_from = 1;
-            log.short_count = short_count;
+            log.replies = {fake::whole, reply};
             fake::stream out{{&log}};
-            const std::string lots(2000, 'x');
             EXPECT_FALSE(write(out, lots));
             EXPECT_TRUE(out.failed());
-            const std::size_t reached = log.writes.size();
             EXPECT_FALSE(write(out, "more"));
             EXPECT_FALSE(out.flush());
-            EXPECT_EQ(log.writes.size(), reached) << "short count " << short_count;
-            EXPECT_EQ(lots.compare(0, log.all().size(), log.all()), 0);
+            EXPECT_EQ(log.writes.size(), 2u) << "reply " << reply << (device ? ", device" : "");
+            EXPECT_EQ(converted.compare(0, log.all().size(), log.all()), 0);
         }
     }
 }
 
 TEST(TextOutput, AFailureAtTheFinalFlushIsReported) {
     fake::output_log log;
-    log.fail_from = 0;
+    log.replies = {-1};
     fake::stream out{{&log}};
     ASSERT_TRUE(write(out, "abc\n"));
     EXPECT_FALSE(out.flush());
@@ -146,11 +146,11 @@ TEST(TextOutput, AFailureAtTheFinalFlushIsReported) {
 
 TEST(TextOutput, AFailureInsideTheStagingStopsTheRestOfTheChunk) {
     fake::output_log log;
-    log.fail_from = 1;
+    log.replies = {-1};
     fake::stream out{{&log}};
     ASSERT_TRUE(write(out, std::string(512, '\n')));
     EXPECT_FALSE(out.flush());
-    EXPECT_EQ(sizes(log), std::vector<std::size_t>{512});
+    EXPECT_EQ(sizes(log), std::vector<std::size_t>{0});
 }
 
 }  // namespace
