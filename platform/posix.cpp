@@ -1,5 +1,6 @@
 // The handles on POSIX, and the process entry.
 #include <cerrno>
+#include <csignal>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -56,5 +57,9 @@ bool standard_output::is_char_device() {
 }  // namespace platform
 
 int main(int argc, char** argv) {
+    // Past a file size limit the kernel would kill the process, and its status would not say
+    // which write failed; ignored, the write fails with EFBIG and the status is 255. SIGPIPE
+    // keeps its default: a filter whose reader has gone away is ended, as filters are.
+    static_cast<void>(std::signal(SIGXFSZ, SIG_IGN));
     return platform::program_main(argc > 1 ? argv[1] : nullptr) & 0xFF;
 }

@@ -87,9 +87,11 @@ status=$?
 exec 3>&-
 expect "tocr with a silent standard input" 0 "$work/MIXED.CR"
 
-# The system calls themselves, where strace can watch them.
+# The system calls themselves, where strace can watch them. A sanitized build's leak check
+# cannot run under ptrace, and the programs take no memory from the heap.
+trace() { ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} strace -qq "$@"; }
 calls() { # STRACE_OPTIONS... -- PROGRAM ARGS...: the program's status, with the trace in $work/trace
-    strace -qq -o "$work/trace" "$@" >"$work/out" 2>"$work/err"
+    trace -o "$work/trace" "$@" >"$work/out" 2>"$work/err"
 }
 
 calls -P "$work/big" -e inject=close:error=EIO -- "$bin/tocrlf" "$work/big"
@@ -109,14 +111,55 @@ perl -ne '
 calls -e trace=write -- "$bin/tocrlf" "$work/MIXED.IN"
 [ "$(grep -c '^write(1' "$work/trace")" = 1 ] || fail "a short text does not leave in one write"
 
-strace -qq -o "$work/trace" -e trace=write "$bin/tocrlf" "$work/MIXED.IN" >/dev/null
+trace -o "$work/trace" -e trace=write "$bin/tocrlf" "$work/MIXED.IN" >/dev/null
 grep '^write(1' "$work/trace" | perl -ne '$s .= "$1," if /, (\d+)\)\s+= /; END { print $s }' >"$work/sizes"
 [ "$(cat "$work/sizes")" = "1,2,1,2," ] || fail "byte by byte to /dev/null: writes of $(cat "$work/sizes")"
 
-strace -qq -o "$work/trace" -P "$work/big" -e trace=read "$bin/tocrlf" "$work/big" >/dev/full
+trace -o "$work/trace" -P "$work/big" -e trace=read "$bin/tocrlf" "$work/big" >/dev/full
 [ "$(grep -c '^read(' "$work/trace")" = 1 ] || fail "/dev/full: reading went on after the failure"
-strace -qq -o "$work/trace" -e trace=write "$bin/tocrlf" "$work/big" >/dev/full
+trace -o "$work/trace" -e trace=write "$bin/tocrlf" "$work/big" >/dev/full
 [ "$(grep -c '^write(1' "$work/trace")" = 1 ] || fail "/dev/full: more than one write"
+
+# Faults injected into real runs, on the input or on the output file.
+head -c 512 "$work/big" >"$work/block"
+expect_tocrlf "$work/block" >"$work/block.crlf"
+tail -c +4 "$work/big.crlf" >"$work/big.crlf-3"
+fault() { # WHAT STATUS EXPECTED_FILE STRACE_OPTIONS...
+    local what=$1 want=$2 file=$3
+    shift 3
+    trace -o "$work/trace" "$@" "$bin/tocrlf" "$work/big" >"$work/out" 2>"$work/err"
+    status=$?
+    expect "$what" "$want" "$file"
+}
+fault "a read that fails with EINTR once" 0 "$work/big.crlf" -P "$work/big" -e inject=read:error=EINTR:when=1
+fault "a read that fails with EIO after the first block" 255 "$work/block.crlf" \
+    -P "$work/big" -e inject=read:error=EIO:when=2
+fault "three writes that report one byte each" 0 "$work/big.crlf-3" \
+    -P "$work/out" -e trace=write -e inject=write:retval=1:when=1..3
+fault "a write that fails with EINTR once" 0 "$work/big.crlf" -P "$work/out" -e inject=write:error=EINTR:when=1
+trace -o "$work/trace" -P "$work/out" -e trace=write -e inject=write:error=EIO:when=2 \
+    "$bin/tocrlf" "$work/big" >"$work/out"
+status=$?
+[ $status = 255 ] || fail "a write that fails with EIO: status $status"
+[ "$(grep -c '^write' "$work/trace")" = 2 ] || fail "a write that fails with EIO: writes went on after it"
+[ "$(wc -c <"$work/out")" = 512 ] && cmp -s "$work/out" <(head -c 512 "$work/big.crlf") ||
+    fail "a write that fails with EIO: the output is not the first block"
+
+# Output that cannot be written.
+"$bin/tocrlf" "$work/big" >&- 2>/dev/null
+status=$?
+[ $status != 0 ] || fail "with standard output closed: status 0"
+(ulimit -f 64 && exec "$bin/tocrlf" "$work/big" >"$work/out" 2>/dev/null)
+status=$?
+[ $status = 255 ] || fail "past a file size limit: status $status"
+[ "$(wc -c <"$work/out")" = 65536 ] && cmp -s "$work/out" <(head -c 65536 "$work/big.crlf") ||
+    fail "past a file size limit: the file is not the right prefix"
+(trap '' PIPE && "$bin/tocrlf" "$work/big" | head -c 1 >/dev/null; exit "${PIPESTATUS[0]}")
+status=$?
+[ $status = 255 ] || fail "a reader that goes away, with SIGPIPE ignored: status $status"
+"$bin/tocrlf" "$work/big" | head -c 1 >/dev/null
+status=${PIPESTATUS[0]}
+[ $status = 141 ] || fail "a reader that goes away: status $status, not death by SIGPIPE"
 
 if [ $failures -gt 0 ]; then
     echo "$failures end-to-end checks failed"

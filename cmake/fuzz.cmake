@@ -1,0 +1,32 @@
+# The fuzz targets, one per program, built by clang with libFuzzer, ASan and UBSan. They drive
+# the same core headers as the programs, with fake handles planned by the fuzz input.
+
+find_program(FUZZ_CXX NAMES clang++-14 clang++)
+set(FUZZ_FLAGS -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all)
+set(FUZZ_TARGETS)
+if(FUZZ_CXX)
+    # libFuzzer's runtime comes with Debian's libclang-rt-14-dev; without it the probe fails.
+    set(fuzz_probe ${CMAKE_BINARY_DIR}/fuzz_probe.cpp)
+    file(WRITE ${fuzz_probe} "#include <cstddef>\n#include <cstdint>\nextern \"C\" int LLVMFuzzerTestOneInput(const std::uint8_t*, std::size_t) { return 0; }\n")
+    execute_process(
+        COMMAND ${FUZZ_CXX} ${FUZZ_FLAGS} ${fuzz_probe} -o ${CMAKE_BINARY_DIR}/fuzz_probe
+        RESULT_VARIABLE fuzz_probe_result OUTPUT_QUIET ERROR_QUIET)
+endif()
+if(NOT FUZZ_CXX OR NOT fuzz_probe_result EQUAL 0)
+    message(STATUS "Fuzz targets skipped: no clang++ with libFuzzer here (on Debian, install clang and libclang-rt-14-dev)")
+    return()
+endif()
+
+foreach(program tocrlf tocr)
+    set(target ${CMAKE_BINARY_DIR}/fuzz/fuzz_${program})
+    add_custom_command(
+        OUTPUT ${target}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/fuzz
+        COMMAND ${FUZZ_CXX} ${FUZZ_FLAGS} -I${PROJECT_SOURCE_DIR} -DFUZZ_DROP=${program}_drop
+                -MD -MF ${target}.d ${PROJECT_SOURCE_DIR}/tests/fuzz/copy_fuzz.cpp -o ${target}
+        DEPENDS ${PROJECT_SOURCE_DIR}/tests/fuzz/copy_fuzz.cpp
+        DEPFILE ${target}.d
+        COMMAND_EXPAND_LISTS VERBATIM)
+    add_custom_target(fuzz_${program} ALL DEPENDS ${target})
+    list(APPEND FUZZ_TARGETS ${program})
+endforeach()

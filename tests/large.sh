@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# No size limit: 5 GiB through each program, from a FIFO given as the path, so nothing touches
+# the disk. The SHA-256 of the output must match a pipeline of general tools, and the peak
+# memory must be that of a 1 MiB run.
+set -u
+bin=$(cd "$1" && pwd)
+here=$(dirname "${BASH_SOURCE[0]}")
+. "$here/cases.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"; kill $(jobs -p) 2>/dev/null' EXIT
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# A piece of text that is not a whole number of blocks, 5121 times: a little over 5 GiB.
+make_text "$work/piece" $((1024 * 1024 + 77))
+repeats=5121
+text() { for ((i = 0; i < repeats; i++)); do cat "$work/piece"; done; }
+reference() {
+    case $1 in
+    tocr) tr -d '\n' ;;
+    tocrlf) tr -d '\r\032' | perl -pe 's/\n/\r\n/' ;;
+    esac
+}
+
+for program in tocrlf tocr; do
+    rm -f "$work/fifo" && mkfifo "$work/fifo"
+    text >"$work/fifo" &
+    text | reference $program | sha256sum >"$work/want" &
+    /usr/bin/time -f %M -o "$work/rss" "$bin/$program" "$work/fifo" | sha256sum >"$work/got"
+    status=${PIPESTATUS[0]}
+    wait
+    [ "$status" = 0 ] || fail "$program on 5 GiB: status $status"
+    cmp -s "$work/got" "$work/want" || fail "$program on 5 GiB: the output's SHA-256 differs"
+    /usr/bin/time -f %M -o "$work/rss_small" "$bin/$program" "$work/piece" >"$work/out"
+    small=$(cat "$work/rss_small") large=$(cat "$work/rss")
+    [ $((large - small)) -le 128 ] || fail "$program: peak RSS $large KiB on 5 GiB, $small KiB on 1 MiB"
+    echo "$program: 5 GiB converted, peak RSS $large KiB (1 MiB: $small KiB)"
+done
+
+if [ $failures -gt 0 ]; then
+    echo "$failures large-input checks failed"
+    exit 1
+fi
