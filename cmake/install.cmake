@@ -1,0 +1,46 @@
+# Installing like a Unix tool: the programs in bin/, the manual pages in share/man/man1/, the
+# DOS programs (where they were built) in share/tocrlf/dos/, and a Debian package through CPack.
+include(GNUInstallDirs)
+
+# The pages take the version from project(); the date honours SOURCE_DATE_EPOCH.
+string(TIMESTAMP TOCRLF_DATE "%Y-%m-%d" UTC)
+set(man_pages)
+foreach(program tocrlf tocr)
+    set(page ${CMAKE_BINARY_DIR}/man/${program}.1)
+    configure_file(${PROJECT_SOURCE_DIR}/man/${program}.1.in ${page} @ONLY)
+    add_custom_command(
+        OUTPUT ${page}.gz
+        COMMAND gzip -9 -n -c ${page} > ${page}.gz
+        DEPENDS ${page}
+        VERBATIM)
+    list(APPEND man_pages ${page}.gz)
+endforeach()
+add_custom_target(man_pages ALL DEPENDS ${man_pages})
+
+install(TARGETS tocrlf tocr RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+if(DOS_PROGRAMS)
+    install(FILES ${CMAKE_BINARY_DIR}/dos/TOCRLF.COM ${CMAKE_BINARY_DIR}/dos/TOCR.COM
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/tocrlf/dos)
+endif()
+
+set(TOCRLF_MAINTAINER "tocrlf developers <tocrlf@example.org>" CACHE STRING
+    "The Maintainer field of the Debian package")
+set(CPACK_PACKAGE_NAME tocrlf)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT ${TOCRLF_MAINTAINER})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "silent filters that rewrite line ends to CR LF or to CR")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "tocrlf makes every line end in CR LF, whether the lines ended in LF, in
+CR LF or in a mixture, and leaves out DOS end-of-file marks (SUB). tocr
+makes CR LF line ends into bare CR. Both read one file as raw bytes,
+write to standard output, print nothing, and answer with their exit
+status alone. The same programs built for DOS come along as .COM files.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR DEB)
+include(CPack)

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The manual pages, cmake --install into a DESTDIR, and the Debian package, each used for real.
+set -u
+build=$(cd "$1" && pwd)
+version=$2
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+. "$here/cases.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+make_cases "$work" >/dev/null
+
+# run_converts DIR: the programs in DIR convert the shared fixture.
+run_converts() {
+    local where=$1 program kind
+    for kind in CRL CR; do
+        program=$([ $kind = CRL ] && echo tocrlf || echo tocr)
+        if ! "$where/$program" "$work/MIXED.IN" >"$work/out"; then
+            fail "$where/$program: status $?"
+        elif ! cmp -s "$work/out" "$work/MIXED.$kind"; then
+            fail "$where/$program: wrong output"
+        fi
+    done
+}
+
+for page in tocrlf tocr; do
+    warnings=$(groff -man -ww -z "$build/man/$page.1" 2>&1) || fail "groff failed on $page.1"
+    [ -z "$warnings" ] || fail "groff warns on $page.1: $warnings"
+    grep -q "^\.TH .*\"tocrlf $version\"" "$build/man/$page.1" || fail "$page.1 does not carry version $version"
+done
+
+DESTDIR=$work/root cmake --install "$build" --prefix /opt/tocrlf >/dev/null || fail "cmake --install failed"
+run_converts "$work/root/opt/tocrlf/bin"
+for f in share/man/man1/tocrlf.1.gz share/man/man1/tocr.1.gz; do
+    [ -f "$work/root/opt/tocrlf/$f" ] || fail "cmake --install left out $f"
+done
+if [ -f "$build/dos/TOCRLF.COM" ]; then
+    cmp -s "$build/dos/TOCRLF.COM" "$work/root/opt/tocrlf/share/tocrlf/dos/TOCRLF.COM" ||
+        fail "cmake --install left out the DOS programs"
+fi
+
+(cd "$build" && cpack -G DEB -B "$work/package" >/dev/null) || fail "cpack failed"
+deb=$(ls "$work/package"/*.deb 2>/dev/null | head -1)
+arch=$(dpkg --print-architecture)
+[ "$(basename "$deb")" = "tocrlf_${version}_$arch.deb" ] || fail "package file named '$(basename "$deb")'"
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = tocrlf ] || fail "Package: $(field Package)"
+[ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
+[ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
+[[ "$(field Maintainer)" == *@* ]] || fail "Maintainer: $(field Maintainer)"
+[ "$(field Description | wc -l)" -ge 2 ] || fail "Description has no long text"
+dpkg-deb -c "$deb" >"$work/contents"
+for f in ./usr/bin/tocrlf ./usr/bin/tocr ./usr/share/man/man1/tocrlf.1.gz ./usr/share/man/man1/tocr.1.gz; do
+    grep -q " $f\$" "$work/contents" || fail "the package lacks $f"
+done
+dpkg-deb -x "$deb" "$work/extracted"
+run_converts "$work/extracted/usr/bin"
+
+if [ $failures -gt 0 ]; then
+    echo "$failures install checks failed"
+    exit 1
+fi
+echo "all install checks passed"
