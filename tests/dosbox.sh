@@ -3,15 +3,9 @@
 set -u
 dos=$(cd "$1" && pwd)
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-. "$here/cases.sh"
-drive=$(mktemp -d)
-trap 'rm -rf "$drive"' EXIT
+. "$here/checks.sh"
+drive=$work
 cp "$dos/TOCRLF.COM" "$dos/TOCR.COM" "$drive/"
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
 
 # Each run is one line of the batch, followed by the ERRORLEVEL chain that records its status
 # under its output's name: DOSBox itself always exits 0.
@@ -70,8 +64,4 @@ for row in "${expected[@]}"; do
     [ "$got" = "$status" ] || fail "$out: status '${got}', not $status"
 done
 
-if [ $failures -gt 0 ]; then
-    echo "$failures DOS checks failed"
-    exit 1
-fi
-echo "all DOS checks passed (${#expected[@]} runs)"
+finish DOS

@@ -2,16 +2,7 @@
 # The built programs as real processes: files, pipes, devices, faults and exit statuses.
 set -u
 bin=$(cd "$1" && pwd)
-here=$(dirname "${BASH_SOURCE[0]}")
-. "$here/cases.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+. "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 # run PROGRAM ARGS... : runs with stdout to $work/out; sets $status, and fails if anything
 # reached standard error.
@@ -161,8 +152,4 @@ status=$?
 status=${PIPESTATUS[0]}
 [ $status = 141 ] || fail "a reader that goes away: status $status, not death by SIGPIPE"
 
-if [ $failures -gt 0 ]; then
-    echo "$failures end-to-end checks failed"
-    exit 1
-fi
-echo "all end-to-end checks passed"
+finish end-to-end

@@ -3,27 +3,18 @@
 set -u
 build=$(cd "$1" && pwd)
 version=$2
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-. "$here/cases.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+. "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 make_cases "$work" >/dev/null
 
 # run_converts DIR: the programs in DIR convert the shared fixture.
 run_converts() {
-    local where=$1 program kind
+    local where=$1 program kind status
     for kind in CRL CR; do
         program=$([ $kind = CRL ] && echo tocrlf || echo tocr)
-        if ! "$where/$program" "$work/MIXED.IN" >"$work/out"; then
-            fail "$where/$program: status $?"
-        elif ! cmp -s "$work/out" "$work/MIXED.$kind"; then
-            fail "$where/$program: wrong output"
-        fi
+        "$where/$program" "$work/MIXED.IN" >"$work/out"
+        status=$?
+        [ $status = 0 ] || fail "$where/$program: status $status"
+        cmp -s "$work/out" "$work/MIXED.$kind" || fail "$where/$program: wrong output"
     done
 }
 
@@ -60,8 +51,4 @@ done
 dpkg-deb -x "$deb" "$work/extracted"
 run_converts "$work/extracted/usr/bin"
 
-if [ $failures -gt 0 ]; then
-    echo "$failures install checks failed"
-    exit 1
-fi
-echo "all install checks passed"
+finish install

@@ -4,15 +4,8 @@
 # memory must be that of a 1 MiB run.
 set -u
 bin=$(cd "$1" && pwd)
-here=$(dirname "${BASH_SOURCE[0]}")
-. "$here/cases.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"; kill $(jobs -p) 2>/dev/null' EXIT
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+. "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 
 # A piece of text that is not a whole number of blocks, 5121 times: a little over 5 GiB.
 make_text "$work/piece" $((1024 * 1024 + 77))
@@ -40,7 +33,4 @@ for program in tocrlf tocr; do
     echo "$program: 5 GiB converted, peak RSS $large KiB (1 MiB: $small KiB)"
 done
 
-if [ $failures -gt 0 ]; then
-    echo "$failures large-input checks failed"
-    exit 1
-fi
+finish large-input
