@@ -136,7 +136,13 @@ status=$?
 [ "$(wc -c <"$work/out")" = 512 ] && cmp -s "$work/out" <(head -c 512 "$work/big.crlf") ||
     fail "a write that fails with EIO: the output is not the first block"
 
-# Output that cannot be written.
+# Output that cannot be written. With an endless input, only stopping at the first failure
+# ends the run; the timeout is a guard against a hang, not a measure.
+for program in tocrlf tocr; do
+    timeout 60 "$bin/$program" /dev/zero >/dev/full
+    status=$?
+    [ $status = 255 ] || fail "$program from /dev/zero to /dev/full: status $status"
+done
 "$bin/tocrlf" "$work/big" >&- 2>/dev/null
 status=$?
 [ $status != 0 ] || fail "with standard output closed: status 0"
