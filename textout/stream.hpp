@@ -46,7 +46,7 @@ private:
             mode_ = sink_.is_char_device() ? mode::unbuffered : mode::buffered;
         }
         if (mode_ == mode::unbuffered) {
-            for (const byte* end = from + n; from != end; ++from) emit(from, 1);
+            for (const byte* end = from + n; from != end && !failed_; ++from) emit(from, 1);
             return !failed_;
         }
         while (n > 0) {
