@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: ISC
 # Measures both programs against the I/O floor of their design and against general tools, and
 # writes the table to BENCHMARKS.md.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The copy loop over text in memory, with a handle that takes every write: the work the
 // programs do on the bytes, without the system calls around it.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: ISC
 # The DOS .COM programs, built by the host's g++ from the same core sources.
 
 set(DOS_CXX_FLAGS

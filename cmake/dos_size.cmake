@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: ISC
 # Prints the size of a .COM image, and fails the build when it outgrows its limit.
 file(SIZE ${IMAGE} size)
 get_filename_component(name ${IMAGE} NAME)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: ISC
 # The fuzz targets, one per program, built by clang with libFuzzer, ASan and UBSan. They drive
 # the same core headers as the programs, with fake handles planned by the fuzz input.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: ISC
 # Installing like a Unix tool: the programs in bin/, the manual pages in share/man/man1/, the
 # DOS programs (where they were built) in share/tocrlf/dos/, and a Debian package through CPack.
 include(GNUInstallDirs)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The bytes each program leaves out of its output.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The filter run: copy one file to the text-mode output, leaving out the bytes of a drop set.
 #pragma once
 

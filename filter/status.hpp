@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The exit statuses: the only thing these silent programs ever say.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The two handles the programs use, implemented once for each operating system.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // What both programs do between start and exit; they differ only in the drop set they pass.
 #pragma once
 

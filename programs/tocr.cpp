@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // tocr: CR LF line ends become a bare CR.
 #include "programs/convert.hpp"
 

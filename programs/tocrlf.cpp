@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // tocrlf: every line end becomes CR LF, and SUB marks are left out.
 #include "programs/convert.hpp"
 

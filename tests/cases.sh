@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: ISC
 # Writes the shared conversion cases into a folder: NAME.IN, and the expected NAME.CRL (tocrlf)
 # and NAME.CR (tocr). Prints the names.
 make_cases() {

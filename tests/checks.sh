@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: ISC
 # The frame of a check script: the shared cases, a scratch folder that goes away at exit, and a
 # count of failures that finish turns into the status.
 . "$(dirname "${BASH_SOURCE[0]}")/cases.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: ISC
 # The .COM programs run in DOSBox over the shared cases, with the statuses that only DOS gives.
 set -u
 dos=$(cd "$1" && pwd)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: ISC
 # The built programs as real processes: files, pipes, devices, faults and exit statuses.
 set -u
 bin=$(cd "$1" && pwd)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Handles for the tests and the fuzzer: an output that records each write and answers each one
 // as planned, and an input over bytes in memory that reads in pieces as planned.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The filter run over tables of inputs, against a byte-at-a-time model of each program.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: ISC
 # The manual pages, cmake --install into a DESTDIR, and the Debian package, each used for real.
 set -u
 build=$(cd "$1" && pwd)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: ISC
 # No size limit: 5 GiB through each program, from a FIFO given as the path, so nothing touches
 # the disk. The SHA-256 of the output must match a pipeline of general tools, and the peak
 # memory must be that of a 1 MiB run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The text-mode output's buffering and translation, seen through the writes that reach the handle.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The byte type and the two block primitives that the copy and the staging both run on.
 #pragma once
 

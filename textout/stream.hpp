@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The text-mode standard output: bytes collect in blocks, and each LF leaves as CR LF.
 #pragma once
 

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: ISC */
 /* A DOS .COM image: one segment, loaded at offset 100h behind the PSP, entered at its first byte. */
 OUTPUT_FORMAT(binary)
 OUTPUT_ARCH(i386)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The handles on DOS 2.0 and later, all through one door to int 21h.
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The few routines that the compiler calls on its own, since no C library comes with DOS
 // builds. Size counts here, not speed. Built with loop-to-call rewriting off, lest these
 // loops become calls to themselves.

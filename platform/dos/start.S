@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The .COM entry: DOS jumps here, at offset 100h, with CS = DS = ES = SS = the PSP's segment.
         .code16
         .section .text.start, "ax"

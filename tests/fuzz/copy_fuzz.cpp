@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Differential fuzzing of one program's filter run and text-mode output: the fuzz input plans
 // the data, the size of each read, which read fails, how each write is answered, whether the
 // output is a character device and whether the close fails. What reaches the fake handle, write

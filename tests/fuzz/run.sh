@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: ISC
 # run.sh TARGET SEEDS SECONDS: runs a fuzz target from the seeds for a bounded time.
 set -eu
 scratch=$(mktemp -d)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The handles on POSIX, and the process entry.
 #include <cerrno>
 #include <csignal>
