@@ -29,6 +29,8 @@ public:
     // The count written, or -1.
     [[nodiscard]] long write(const unsigned char* from, std::size_t n);
     [[nodiscard]] bool is_char_device();
+    // Some file systems report a lost write only here, so the result counts like a write's.
+    [[nodiscard]] bool close();
 };
 
 // The program proper, given the first argument, or null when there is none. Its result is

@@ -112,30 +112,44 @@ trace -o "$work/trace" -P "$work/big" -e trace=read "$bin/tocrlf" "$work/big" >/
 trace -o "$work/trace" -e trace=write "$bin/tocrlf" "$work/big" >/dev/full
 [ "$(grep -c '^write(1' "$work/trace")" = 1 ] || fail "/dev/full: more than one write"
 
-# Faults injected into real runs, on the input or on the output file.
+# Faults injected into real runs, on the input or on the output file, for both programs: the
+# status, the output (whole, or the true prefix up to the failure) and, where a write or the
+# close failed, that no write came after it. The timeout guards against a hang.
 head -c 512 "$work/big" >"$work/block"
-expect_tocrlf "$work/block" >"$work/block.crlf"
-tail -c +4 "$work/big.crlf" >"$work/big.crlf-3"
-fault() { # WHAT STATUS EXPECTED_FILE STRACE_OPTIONS...
-    local what=$1 want=$2 file=$3
-    shift 3
-    trace -o "$work/trace" "$@" "$bin/tocrlf" "$work/big" >"$work/out" 2>"$work/err"
+for kind in crlf cr; do
+    expect_to$kind "$work/block" >"$work/block.$kind"
+    head -c 512 "$work/big.$kind" >"$work/first.$kind"
+    tail -c +4 "$work/big.$kind" >"$work/big.$kind-3"
+done
+fault() { # PROGRAM WHAT STATUS EXPECTED_FILE STRACE_OPTIONS...
+    local program=$1 what="$1: $2" want=$3 file=$4
+    shift 4
+    ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} timeout 60 strace -qq -o "$work/trace" -e trace=read,write,close "$@" "$bin/$program" "$work/big" \
+        >"$work/out" 2>"$work/err"
     status=$?
     expect "$what" "$want" "$file"
+    [ "$want" = 255 ] || return
+    perl -ne '$failed = 1 if /^write\(1,.* = (-1|0)\b/ || /^close\(1\).* = -1/;
+        $late++ if $failed && /^write\(1,/;
+        END { exit($late > 1) }' "$work/trace" || fail "$what: a write followed the failure"
 }
-fault "a read that fails with EINTR once" 0 "$work/big.crlf" -P "$work/big" -e inject=read:error=EINTR:when=1
-fault "a read that fails with EIO after the first block" 255 "$work/block.crlf" \
-    -P "$work/big" -e inject=read:error=EIO:when=2
-fault "three writes that report one byte each" 0 "$work/big.crlf-3" \
-    -P "$work/out" -e trace=write -e inject=write:retval=1:when=1..3
-fault "a write that fails with EINTR once" 0 "$work/big.crlf" -P "$work/out" -e inject=write:error=EINTR:when=1
-trace -o "$work/trace" -P "$work/out" -e trace=write -e inject=write:error=EIO:when=2 \
-    "$bin/tocrlf" "$work/big" >"$work/out"
-status=$?
-[ $status = 255 ] || fail "a write that fails with EIO: status $status"
-[ "$(grep -c '^write' "$work/trace")" = 2 ] || fail "a write that fails with EIO: writes went on after it"
-[ "$(wc -c <"$work/out")" = 512 ] && cmp -s "$work/out" <(head -c 512 "$work/big.crlf") ||
-    fail "a write that fails with EIO: the output is not the first block"
+for kind in crlf cr; do
+    program=to$kind
+    fault $program "a read that fails with EINTR once" 0 "$work/big.$kind" \
+        -P "$work/big" -e inject=read:error=EINTR:when=1
+    fault $program "a read that fails with EIO after the first block" 255 "$work/block.$kind" \
+        -P "$work/big" -e inject=read:error=EIO:when=2
+    fault $program "three writes that report one byte each" 0 "$work/big.$kind-3" \
+        -P "$work/out" -e inject=write:retval=1:when=1..3
+    fault $program "a write that fails with EINTR once" 0 "$work/big.$kind" \
+        -P "$work/out" -e inject=write:error=EINTR:when=1
+    fault $program "a write that fails with EIO" 255 "$work/first.$kind" \
+        -P "$work/out" -e inject=write:error=EIO:when=2
+    fault $program "writes that move nothing" 255 "$work/first.$kind" \
+        -P "$work/out" -e inject=write:retval=0:when=2+
+    fault $program "a close of the output that fails with EIO" 255 "$work/big.$kind" \
+        -P "$work/out" -e inject=close:error=EIO
+done
 
 # Output that cannot be written. With an endless input, only stopping at the first failure
 # ends the run; the timeout is a guard against a hang, not a measure.
@@ -144,9 +158,14 @@ for program in tocrlf tocr; do
     status=$?
     [ $status = 255 ] || fail "$program from /dev/zero to /dev/full: status $status"
 done
-"$bin/tocrlf" "$work/big" >&- 2>/dev/null
-status=$?
-[ $status != 0 ] || fail "with standard output closed: status 0"
+# With no standard output the run fails before it opens anything: the input would be opened
+# as descriptor 1 and written to.
+for program in tocrlf tocr; do
+    trace -o "$work/trace" -e trace=openat,open "$bin/$program" "$work/big" >&- 2>/dev/null
+    status=$?
+    [ $status = 255 ] || fail "$program with standard output closed: status $status"
+    grep -q 'big"' "$work/trace" && fail "$program with standard output closed: opened its input"
+done
 (ulimit -f 64 && exec "$bin/tocrlf" "$work/big" >"$work/out" 2>/dev/null)
 status=$?
 [ $status = 255 ] || fail "past a file size limit: status $status"

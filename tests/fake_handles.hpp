@@ -21,6 +21,8 @@ struct output_log {
     // is below the size asked for. Writes beyond the plan move everything.
     std::vector<long> replies;
     std::string* events = nullptr;  // 'w' for each write and 'r' for each read, when set
+    bool closes = true;   // what close reports
+    bool closed = false;  // and whether it was called
 
     std::string all() const {
         std::string joined;
@@ -41,6 +43,10 @@ struct output {
         return reply;
     }
     bool is_char_device() const { return log->char_device; }
+    bool close() {
+        log->closed = true;
+        return log->closes;
+    }
 };
 
 using stream = textout::stream<output>;

@@ -145,6 +145,25 @@ TEST(TextOutput, AFailureAtTheFinalFlushIsReported) {
     EXPECT_FALSE(out.flush());
 }
 
+// Closing writes what is pending first, and the handle is closed whatever came before.
+TEST(TextOutput, CloseFlushesThenReportsTheClose) {
+    struct row {
+        long reply;
+        bool closes, result;
+    };
+    for (const row r : {row{fake::whole, true, true}, row{fake::whole, false, false},
+                        row{-1, true, false}, row{-1, false, false}}) {
+        fake::output_log log;
+        log.replies = {r.reply};
+        log.closes = r.closes;
+        fake::stream out{{&log}};
+        ASSERT_TRUE(write(out, "abc\n"));
+        EXPECT_EQ(out.close(), r.result) << "reply " << r.reply << ", close " << r.closes;
+        EXPECT_TRUE(log.closed);
+        EXPECT_EQ(sizes(log), std::vector<std::size_t>{r.reply < 0 ? 0u : 5u});
+    }
+}
+
 TEST(TextOutput, AFailureInsideTheStagingStopsTheRestOfTheChunk) {
     fake::output_log log;
     log.replies = {-1};

@@ -12,7 +12,7 @@ namespace textout {
 inline constexpr std::size_t block_size = 512;
 
 // Sink is the handle: long write(const byte*, size_t) gives the count moved, or -1; bool
-// is_char_device() tells a console or null device from a file or a pipe.
+// is_char_device() tells a console or null device from a file or a pipe; bool close() ends it.
 template <class Sink>
 class stream {
 public:
@@ -33,6 +33,13 @@ public:
     [[nodiscard]] bool flush() {
         spill();
         return !failed_;
+    }
+
+    // Flushes, then closes the handle; false if any write or the close has failed. The handle
+    // is closed even after a failure, and nothing may be written after this.
+    [[nodiscard]] bool close() {
+        const bool flushed = flush();
+        return sink_.close() && flushed;
     }
 
     [[nodiscard]] bool failed() const { return failed_; }

@@ -70,6 +70,13 @@ bool standard_output::is_char_device() {
     return int21(r) && (r.dx & 0x80) != 0;
 }
 
+// Handle 1 is the program's own copy; DOS writes the last of a file's buffers and its
+// directory entry here, so a full disk may show only now.
+bool standard_output::close() {
+    registers r{0x3e00, stdout_handle, 0, 0};
+    return int21(r);
+}
+
 }  // namespace platform
 
 extern "C" int dos_main(const char* path) { return platform::program_main(path); }

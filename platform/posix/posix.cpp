@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "filter/status.hpp"
 #include "platform/files.hpp"
 
 namespace platform {
@@ -35,15 +36,14 @@ bool file::close() {
 }
 
 // A short count is not a failure on POSIX, so the rest is written here; the layer above then
-// sees the whole chunk or -1, as it would from DOS with room on the disk.
+// sees the whole chunk or -1, as it would from DOS with room on the disk. A count of 0 moves
+// nothing and would be asked again for ever: it is a failure, like a full disk on DOS.
 long standard_output::write(const unsigned char* from, std::size_t n) {
     std::size_t done = 0;
     while (done < n) {
         const ssize_t put = ::write(STDOUT_FILENO, from + done, n - done);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            return -1;
-        }
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return -1;
         done += static_cast<std::size_t>(put);
     }
     return static_cast<long>(done);
@@ -55,6 +55,9 @@ bool standard_output::is_char_device() {
     return ::fstat(STDOUT_FILENO, &st) == 0 && S_ISCHR(st.st_mode);
 }
 
+// Not retried on EINTR, as for the input.
+bool standard_output::close() { return ::close(STDOUT_FILENO) == 0; }
+
 }  // namespace platform
 
 int main(int argc, char** argv) {
@@ -62,5 +65,7 @@ int main(int argc, char** argv) {
     // which write failed; ignored, the write fails with EFBIG and the status is 255. SIGPIPE
     // keeps its default: a filter whose reader has gone away is ended, as filters are.
     static_cast<void>(std::signal(SIGXFSZ, SIG_IGN));
+    // With descriptor 1 closed, the input would open as standard output and be written to.
+    if (::fcntl(STDOUT_FILENO, F_GETFD) < 0) return filter::status::failed;
     return platform::program_main(argc > 1 ? argv[1] : nullptr) & 0xFF;
 }

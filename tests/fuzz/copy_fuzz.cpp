@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: ISC
 // Differential fuzzing of one program's filter run and text-mode output: the fuzz input plans
 // the data, the size of each read, which read fails, how each write is answered, whether the
-// output is a character device and whether the close fails. What reaches the fake handle, write
+// output is a character device and whether the input's or the output's close fails. What reaches the fake handle, write
 // by write, and the status are checked against a one-shot model written apart from the code.
 //
 // Built once per program, with FUZZ_DROP naming its drop set.
@@ -26,6 +26,7 @@ constexpr auto drop = filter::FUZZ_DROP;
 struct plan {
     bool device = false;
     bool close_fails = false;
+    bool output_close_fails = false;
     std::vector<std::size_t> pieces;
     std::size_t failing_read = static_cast<std::size_t>(-1);
     std::vector<long> replies;
@@ -37,6 +38,7 @@ struct plan {
         const unsigned flags = next();
         device = flags & 1;
         close_fails = flags & 2;
+        output_close_fails = flags & 4;
         for (unsigned k = next() % 8 + 1; k > 0; --k) pieces.push_back(1 + (next() << 8 | next()) % 512);
         if (const unsigned f = next(); f & 0x80) failing_read = f & 0x0f;
         for (unsigned k = next() % 8; k > 0; --k) {
@@ -107,12 +109,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* p, std::size_t n) {
     log.char_device = plan.device;
     log.replies = plan.replies;
     log.events = &events;
+    log.closes = !plan.output_close_fails;
     planned_file::source = &source;
     planned_file::close_fails = plan.close_fails;
 
     fake::stream out{{&log}};
     int status = filter::run<drop, planned_file>("file", out);
-    if (!out.flush()) status = filter::status::failed;
+    if (!out.close()) status = filter::status::failed;
 
     // The reads the model expects: pieces in turn, up to the end or the failing read.
     std::size_t read = 0;
@@ -137,10 +140,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* p, std::size_t n) {
         write_failed = reply != asked;
     }
     const int expected_status =
-        read_failed || write_failed || plan.close_fails ? filter::status::failed : filter::status::converted;
+        read_failed || write_failed || plan.close_fails || plan.output_close_fails
+            ? filter::status::failed : filter::status::converted;
 
     if (log.writes != expected) fail("the writes");
     if (status != expected_status) fail("the status");
+    if (!log.closed) fail("the output left open");
     if (write_failed) {
         // After a failed write the run reads no further.
         std::size_t w = 0, at = 0;
