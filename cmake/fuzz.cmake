@@ -2,11 +2,16 @@
 # The fuzz targets, one per program, built by clang with libFuzzer, ASan and UBSan. They drive
 # the same core headers as the programs, with fake handles planned by the fuzz input.
 
-find_program(FUZZ_CXX NAMES clang++-14 clang++)
+# The clang that builds the project, or else the system's.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    set(FUZZ_CXX ${CMAKE_CXX_COMPILER})
+else()
+    find_program(FUZZ_CXX NAMES clang++)
+endif()
 set(FUZZ_FLAGS -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all)
 set(FUZZ_TARGETS)
 if(FUZZ_CXX)
-    # libFuzzer's runtime comes with Debian's libclang-rt-14-dev; without it the probe fails.
+    # libFuzzer's runtime comes with Debian's libclang-rt-dev; without it the probe fails.
     set(fuzz_probe ${CMAKE_BINARY_DIR}/fuzz_probe.cpp)
     file(WRITE ${fuzz_probe} "#include <cstddef>\n#include <cstdint>\nextern \"C\" int LLVMFuzzerTestOneInput(const std::uint8_t*, std::size_t) { return 0; }\n")
     execute_process(
@@ -14,7 +19,7 @@ if(FUZZ_CXX)
         RESULT_VARIABLE fuzz_probe_result OUTPUT_QUIET ERROR_QUIET)
 endif()
 if(NOT FUZZ_CXX OR NOT fuzz_probe_result EQUAL 0)
-    message(STATUS "Fuzz targets skipped: no clang++ with libFuzzer here (on Debian, install clang and libclang-rt-14-dev)")
+    message(STATUS "Fuzz targets skipped: no clang++ with libFuzzer here (on Debian, install clang and libclang-rt-dev)")
     return()
 endif()
 

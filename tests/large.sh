@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: ISC
-# No size limit: 5 GiB through each program, from a FIFO given as the path, so nothing touches
-# the disk. The SHA-256 of the output must match a pipeline of general tools, and the peak
-# memory must be that of a 1 MiB run.
+# large.sh BIN PROGRAM: no size limit. 5 GiB through the program, from a FIFO given as the path,
+# so nothing touches the disk. The SHA-256 of the output must match a pipeline of general tools,
+# and the peak memory must be that of a 1 MiB run.
 set -u
 bin=$(cd "$1" && pwd)
+program=$2
 . "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 
@@ -19,19 +20,17 @@ reference() {
     esac
 }
 
-for program in tocrlf tocr; do
-    rm -f "$work/fifo" && mkfifo "$work/fifo"
-    text >"$work/fifo" &
-    text | reference $program | sha256sum >"$work/want" &
-    /usr/bin/time -f %M -o "$work/rss" "$bin/$program" "$work/fifo" | sha256sum >"$work/got"
-    status=${PIPESTATUS[0]}
-    wait
-    [ "$status" = 0 ] || fail "$program on 5 GiB: status $status"
-    cmp -s "$work/got" "$work/want" || fail "$program on 5 GiB: the output's SHA-256 differs"
-    /usr/bin/time -f %M -o "$work/rss_small" "$bin/$program" "$work/piece" >"$work/out"
-    small=$(cat "$work/rss_small") large=$(cat "$work/rss")
-    [ $((large - small)) -le 128 ] || fail "$program: peak RSS $large KiB on 5 GiB, $small KiB on 1 MiB"
-    echo "$program: 5 GiB converted, peak RSS $large KiB (1 MiB: $small KiB)"
-done
+mkfifo "$work/fifo"
+text >"$work/fifo" &
+text | reference "$program" | sha256sum >"$work/want" &
+/usr/bin/time -f %M -o "$work/rss" "$bin/$program" "$work/fifo" | sha256sum >"$work/got"
+status=${PIPESTATUS[0]}
+wait
+[ "$status" = 0 ] || fail "$program on 5 GiB: status $status"
+cmp -s "$work/got" "$work/want" || fail "$program on 5 GiB: the output's SHA-256 differs"
+/usr/bin/time -f %M -o "$work/rss_small" "$bin/$program" "$work/piece" >"$work/out"
+small=$(cat "$work/rss_small") large=$(cat "$work/rss")
+[ $((large - small)) -le 128 ] || fail "$program: peak RSS $large KiB on 5 GiB, $small KiB on 1 MiB"
+echo "$program: 5 GiB converted, peak RSS $large KiB (1 MiB: $small KiB)"
 
-finish large-input
+finish "$program large-input"
