@@ -14,17 +14,28 @@ set(DOS_CXX_FLAGS
     -Wall -Wextra)
 set(DOS_MAX_SIZE 2048)
 
+# The flags above are g++'s, so g++ builds the DOS part whichever compiler builds the rest.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set(DOS_CXX ${CMAKE_CXX_COMPILER})
+else()
+    find_program(DOS_CXX NAMES g++)
+endif()
+find_program(DOS_LD NAMES ld)
+set(DOS_PROGRAMS OFF)
+if(NOT DOS_CXX OR NOT DOS_LD)
+    message(STATUS "DOS programs skipped: they need g++ and ld, and this host lacks one")
+    return()
+endif()
+
 # Can this g++ compile the core for 16-bit real mode? Without the 32-bit C headers (Debian's
 # g++-multilib) it cannot: <cstdint> wants gnu/stubs-32.h.
 set(dos_probe ${CMAKE_BINARY_DIR}/dos_probe.cpp)
 file(WRITE ${dos_probe} "#include <array>\n#include <cstddef>\n#include <cstdint>\n#include <type_traits>\n#include <utility>\nstd::array<std::uint8_t, 4> probe;\n")
 execute_process(
-    COMMAND ${CMAKE_CXX_COMPILER} ${DOS_CXX_FLAGS} -c ${dos_probe} -o ${CMAKE_BINARY_DIR}/dos_probe.o
+    COMMAND ${DOS_CXX} ${DOS_CXX_FLAGS} -c ${dos_probe} -o ${CMAKE_BINARY_DIR}/dos_probe.o
     RESULT_VARIABLE dos_probe_result OUTPUT_QUIET ERROR_QUIET)
-find_program(DOS_LD NAMES ld)
-if(NOT dos_probe_result EQUAL 0 OR NOT DOS_LD)
-    message(STATUS "DOS programs skipped: ${CMAKE_CXX_COMPILER} cannot compile for -m16 here (on Debian, install g++-multilib)")
-    set(DOS_PROGRAMS OFF)
+if(NOT dos_probe_result EQUAL 0)
+    message(STATUS "DOS programs skipped: ${DOS_CXX} cannot compile for -m16 here (on Debian, install g++-multilib)")
     return()
 endif()
 set(DOS_PROGRAMS ON)
@@ -39,7 +50,7 @@ function(dos_object out source)
     add_custom_command(
         OUTPUT ${object}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${dos_dir}/obj
-        COMMAND ${CMAKE_CXX_COMPILER} ${DOS_CXX_FLAGS} ${dos_include} -MD -MF ${object}.d
+        COMMAND ${DOS_CXX} ${DOS_CXX_FLAGS} ${dos_include} -MD -MF ${object}.d
                 -c ${PROJECT_SOURCE_DIR}/${source} -o ${object}
         DEPENDS ${PROJECT_SOURCE_DIR}/${source}
         DEPFILE ${object}.d
