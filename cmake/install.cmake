@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: ISC
 # Installing like a Unix tool: the programs in bin/, the manual pages in share/man/man1/, the
-# DOS programs (where they were built) in share/tocrlf/dos/, and a Debian package through CPack.
+# DOS programs (where they were built) in share/tocrlf/dos/, the copyright file and the
+# changelog in share/doc/tocrlf/, and a Debian package through CPack.
 include(GNUInstallDirs)
 
 # The pages take the version from project(); the date honours SOURCE_DATE_EPOCH.
@@ -18,12 +19,39 @@ foreach(program tocrlf tocr)
 endforeach()
 add_custom_target(man_pages ALL DEPENDS ${man_pages})
 
+# The copyright file in Debian's machine-readable format, with the notice and the terms of
+# LICENSE.
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
+if(NOT licence MATCHES "\nCopyright \\(c\\) ([^\n]+)\n\n(.+)")
+    message(FATAL_ERROR "LICENSE has no copyright line followed by the terms")
+endif()
+set(licence_holder ${CMAKE_MATCH_1})
+string(STRIP "${CMAKE_MATCH_2}" licence_terms)
+string(REPLACE "\n\n" "\n.\n" licence_terms "${licence_terms}")
+string(REPLACE "\n" "\n " licence_terms "${licence_terms}")
+file(WRITE ${CMAKE_BINARY_DIR}/copyright
+    "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+    "Upstream-Name: ${PROJECT_NAME}\n\n"
+    "Files: *\n"
+    "Copyright: ${licence_holder}\n"
+    "License: ISC\n ${licence_terms}\n")
+
+# The changelog, compressed as Debian wants it: at most, and without a name or a time stamp.
+set(changelog ${CMAKE_BINARY_DIR}/changelog.gz)
+add_custom_command(
+    OUTPUT ${changelog}
+    COMMAND gzip -9 -n -c ${PROJECT_SOURCE_DIR}/CHANGELOG > ${changelog}
+    DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG
+    VERBATIM)
+add_custom_target(changelog ALL DEPENDS ${changelog})
+
 install(TARGETS tocrlf tocr RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 if(DOS_PROGRAMS)
     install(FILES ${CMAKE_BINARY_DIR}/dos/TOCRLF.COM ${CMAKE_BINARY_DIR}/dos/TOCR.COM
             DESTINATION ${CMAKE_INSTALL_DATADIR}/tocrlf/dos)
 endif()
+install(FILES ${CMAKE_BINARY_DIR}/copyright ${changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(TOCRLF_MAINTAINER "tocrlf developers <tocrlf@example.org>" CACHE STRING
     "The Maintainer field of the Debian package")
@@ -36,7 +64,11 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 CR LF or in a mixture, and leaves out DOS end-of-file marks (SUB). tocr
 makes CR LF line ends into bare CR. Both read one file as raw bytes,
 write to standard output, print nothing, and answer with their exit
-status alone. The same programs built for DOS come along as .COM files.")
+status alone.")
+if(DOS_PROGRAMS)
+    string(APPEND CPACK_DEBIAN_PACKAGE_DESCRIPTION
+        " The same programs built for DOS come along as .COM files.")
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

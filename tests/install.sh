@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: ISC
-# The manual pages, cmake --install into a DESTDIR, and the Debian package, each used for real.
+# The manual pages, cmake --install into a DESTDIR, and the Debian package, each used for real;
+# the package must pass lintian.
 set -u
 build=$(cd "$1" && pwd)
 version=$2
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 . "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 make_cases "$work" >/dev/null
 
@@ -27,9 +29,14 @@ done
 
 DESTDIR=$work/root cmake --install "$build" --prefix /opt/tocrlf >/dev/null || fail "cmake --install failed"
 run_converts "$work/root/opt/tocrlf/bin"
-for f in share/man/man1/tocrlf.1.gz share/man/man1/tocr.1.gz; do
+for f in share/man/man1/tocrlf.1.gz share/man/man1/tocr.1.gz share/doc/tocrlf/copyright \
+    share/doc/tocrlf/changelog.gz; do
     [ -f "$work/root/opt/tocrlf/$f" ] || fail "cmake --install left out $f"
 done
+# The changelog is the tree's, and its latest entry is this version's.
+gzip -dc "$work/root/opt/tocrlf/share/doc/tocrlf/changelog.gz" | cmp -s - "$top/CHANGELOG" ||
+    fail "the installed changelog is not CHANGELOG"
+head -1 "$top/CHANGELOG" | grep -q "^tocrlf ($version) " || fail "CHANGELOG has no entry for $version on top"
 if [ -f "$build/dos/TOCRLF.COM" ]; then
     cmp -s "$build/dos/TOCRLF.COM" "$work/root/opt/tocrlf/share/tocrlf/dos/TOCRLF.COM" ||
         fail "cmake --install left out the DOS programs"
@@ -45,8 +52,13 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
 [[ "$(field Maintainer)" == *@* ]] || fail "Maintainer: $(field Maintainer)"
 [ "$(field Description | wc -l)" -ge 2 ] || fail "Description has no long text"
+if [ -f "$build/dos/TOCRLF.COM" ]; then dos=yes; else dos=no; fi
+if field Description | grep -q 'DOS come along'; then told=yes; else told=no; fi
+[ $dos = $told ] || fail "DOS programs built: $dos, but the Description says so: $told"
+lintian --fail-on error,warning "$deb" >"$work/lintian" 2>&1 || fail "lintian: $(cat "$work/lintian")"
 dpkg-deb -c "$deb" >"$work/contents"
-for f in ./usr/bin/tocrlf ./usr/bin/tocr ./usr/share/man/man1/tocrlf.1.gz ./usr/share/man/man1/tocr.1.gz; do
+for f in ./usr/bin/tocrlf ./usr/bin/tocr ./usr/share/man/man1/tocrlf.1.gz ./usr/share/man/man1/tocr.1.gz \
+    ./usr/share/doc/tocrlf/copyright ./usr/share/doc/tocrlf/changelog.gz; do
     grep -q " $f\$" "$work/contents" || fail "the package lacks $f"
 done
 dpkg-deb -x "$deb" "$work/extracted"
