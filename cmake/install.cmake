@@ -4,11 +4,43 @@
 # changelog in share/doc/tocrlf/, and a Debian package through CPack.
 include(GNUInstallDirs)
 
-# The pages take the version from project(); the date honours SOURCE_DATE_EPOCH.
+# The notice and the terms of LICENSE, for the pages and the copyright file.
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
+if(NOT licence MATCHES "\nCopyright \\(c\\) ([^\n]+)\n\n(.+)")
+    message(FATAL_ERROR "LICENSE has no copyright line followed by the terms")
+endif()
+set(licence_holder ${CMAKE_MATCH_1})
+string(STRIP "${CMAKE_MATCH_2}" licence_terms)
+string(REPLACE "\n\n" "\n.\n" licence_terms "${licence_terms}")
+string(REPLACE "\n" "\n " licence_terms "${licence_terms}")
+
+# The pages take the version from project() and the notice from LICENSE; the date honours
+# SOURCE_DATE_EPOCH. They name the DOS programs only where those were built.
 string(TIMESTAMP TOCRLF_DATE "%Y-%m-%d" UTC)
+set(TOCRLF_COPYRIGHT "${licence_holder}")
 set(man_pages)
 foreach(program tocrlf tocr)
     set(page ${CMAKE_BINARY_DIR}/man/${program}.1)
+    set(TOCRLF_DOS_FILES ".\\\" No DOS programs were built.")
+    if(DOS_PROGRAMS)
+        string(TOUPPER ${program} upper)
+        set(TOCRLF_DOS_FILES ".SH FILES
+.TP
+.I share/tocrlf/dos/${upper}.COM
+The same program as a DOS .COM file, for DOS 2.0 or later on a 386 or later.
+It lies under the prefix of the
+.I bin
+folder that holds
+.BR ${program} :
+for
+.IR /usr/bin/${program} ,
+it is
+.IR /usr/share/tocrlf/dos/${upper}.COM .
+It takes the same argument, writes the same output
+and gives the same exit statuses, which a batch file reads with
+.BR \"IF ERRORLEVEL\" .
+Under DOS 1.x it ends at once, without output.")
+    endif()
     configure_file(${PROJECT_SOURCE_DIR}/man/${program}.1.in ${page} @ONLY)
     add_custom_command(
         OUTPUT ${page}.gz
@@ -19,16 +51,7 @@ foreach(program tocrlf tocr)
 endforeach()
 add_custom_target(man_pages ALL DEPENDS ${man_pages})
 
-# The copyright file in Debian's machine-readable format, with the notice and the terms of
-# LICENSE.
-file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
-if(NOT licence MATCHES "\nCopyright \\(c\\) ([^\n]+)\n\n(.+)")
-    message(FATAL_ERROR "LICENSE has no copyright line followed by the terms")
-endif()
-set(licence_holder ${CMAKE_MATCH_1})
-string(STRIP "${CMAKE_MATCH_2}" licence_terms)
-string(REPLACE "\n\n" "\n.\n" licence_terms "${licence_terms}")
-string(REPLACE "\n" "\n " licence_terms "${licence_terms}")
+# The copyright file in Debian's machine-readable format.
 file(WRITE ${CMAKE_BINARY_DIR}/copyright
     "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
     "Upstream-Name: ${PROJECT_NAME}\n\n"

@@ -21,10 +21,17 @@ run_converts() {
     done
 }
 
+if [ -f "$build/dos/TOCRLF.COM" ]; then dos=yes; else dos=no; fi
 for page in tocrlf tocr; do
     warnings=$(groff -man -ww -z "$build/man/$page.1" 2>&1) || fail "groff failed on $page.1"
     [ -z "$warnings" ] || fail "groff warns on $page.1: $warnings"
+    warnings=$(mandoc -Tlint -W warning "$build/man/$page.1" 2>&1)
+    [ -z "$warnings" ] || fail "mandoc warns on $page.1: $warnings"
     grep -q "^\.TH .*\"tocrlf $version\"" "$build/man/$page.1" || fail "$page.1 does not carry version $version"
+    grep -qF "$(sed -n 's/^\(Copyright (c) .*\)/\1/p' "$top/LICENSE")" "$build/man/$page.1" ||
+        fail "$page.1 does not carry the copyright line of LICENSE"
+    if grep -q '^\.SH FILES' "$build/man/$page.1"; then told=yes; else told=no; fi
+    [ $dos = $told ] || fail "DOS programs built: $dos, but $page.1 names them: $told"
 done
 
 DESTDIR=$work/root cmake --install "$build" --prefix /opt/tocrlf >/dev/null || fail "cmake --install failed"
@@ -52,7 +59,6 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
 [[ "$(field Maintainer)" == *@* ]] || fail "Maintainer: $(field Maintainer)"
 [ "$(field Description | wc -l)" -ge 2 ] || fail "Description has no long text"
-if [ -f "$build/dos/TOCRLF.COM" ]; then dos=yes; else dos=no; fi
 if field Description | grep -q 'DOS come along'; then told=yes; else told=no; fi
 [ $dos = $told ] || fail "DOS programs built: $dos, but the Description says so: $told"
 lintian --fail-on error,warning "$deb" >"$work/lintian" 2>&1 || fail "lintian: $(cat "$work/lintian")"
