@@ -47,6 +47,8 @@ declare -A command=(
 
 # seconds NAME FILE [N]: the wall time of N runs in a row (1 by default).
 seconds() {
+    # Truncating a large output of the run before would be timed with the first run here.
+    rm -f "$work/out"
     local start=$EPOCHREALTIME
     f=$2 n=${3:-1} out=$work/out sh -c "i=0; while [ \$i -lt \$n ]; do ${command[$1]} >\"\$out\"; i=\$((i + 1)); done"
     awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.6f", b - a }'
