@@ -63,6 +63,7 @@ dos_object(dos_layer platform/dos/dos.cpp)
 dos_object(dos_runtime platform/dos/runtime.cpp)
 set(dos_linker_script ${PROJECT_SOURCE_DIR}/platform/dos/com.ld)
 
+set(dos_images)
 foreach(program tocrlf tocr)
     string(TOUPPER ${program} upper)
     set(image ${dos_dir}/${upper}.COM)
@@ -76,5 +77,8 @@ foreach(program tocrlf tocr)
         DEPENDS ${dos_start} ${dos_${program}} ${dos_layer} ${dos_runtime} ${dos_linker_script}
                 ${PROJECT_SOURCE_DIR}/cmake/dos_size.cmake
         VERBATIM)
-    add_custom_target(${program}_com ALL DEPENDS ${image})
+    list(APPEND dos_images ${image})
 endforeach()
+# One target for both: two targets would each build the objects they share, at the same time
+# in a parallel build.
+add_custom_target(dos_programs ALL DEPENDS ${dos_images})

@@ -14,7 +14,7 @@ for tree in one two/deeper; do
     tar -C "$top" --exclude='./build*' --exclude=./.git -cf - . | tar -C "$work/$tree" -xf -
     (cd "$work/$tree" && cmake -S . -B build -DBUILD_TESTING=OFF && cmake --build build -j2 &&
         cd build && cpack -G DEB -B "$work/$tree/package") >"$work/log" 2>&1 ||
-        fail "the build in $tree failed: $(tail -5 "$work/log")"
+        fail "the build in $tree failed: $(grep -i -m5 error "$work/log" || tail -5 "$work/log")"
     debs+=("$(ls "$work/$tree/package"/*.deb 2>/dev/null | head -1)")
 done
 [ -f "${debs[0]}" ] && [ -f "${debs[1]}" ] || fail "no package was made"
