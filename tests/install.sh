@@ -61,7 +61,11 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Description | wc -l)" -ge 2 ] || fail "Description has no long text"
 if field Description | grep -q 'DOS come along'; then told=yes; else told=no; fi
 [ $dos = $told ] || fail "DOS programs built: $dos, but the Description says so: $told"
-lintian --fail-on error,warning "$deb" >"$work/lintian" 2>&1 || fail "lintian: $(cat "$work/lintian")"
+# A static build (TOCRLF_STATIC) is one that a distribution would not ship, and lintian says so.
+allowed=()
+readelf -d "$build/tocrlf" | grep -q NEEDED || allowed=(--suppress-tags statically-linked-binary)
+lintian --fail-on error,warning "${allowed[@]}" "$deb" >"$work/lintian" 2>&1 ||
+    fail "lintian: $(cat "$work/lintian")"
 dpkg-deb -c "$deb" >"$work/contents"
 for f in ./usr/bin/tocrlf ./usr/bin/tocr ./usr/share/man/man1/tocrlf.1.gz ./usr/share/man/man1/tocr.1.gz \
     ./usr/share/doc/tocrlf/copyright ./usr/share/doc/tocrlf/changelog.gz; do
