@@ -3,26 +3,30 @@
 # Measures both programs against the I/O floor of their design and against general tools, and
 # writes the table to BENCHMARKS.md.
 #
-#   bench/bench.sh [--build DIR] [--size MIB] [--rounds N] [--out FILE] [--quick]
+#   bench/bench.sh [--build DIR] [--windows DIR] [--size MIB] [--rounds N] [--out FILE] [--quick]
 #
 # --quick: a 1 MiB file and one round, to show that the script works; the table then goes to a
-# scratch file unless --out names one.
+# scratch file unless --out names one. --windows: the Windows build, whose start-up under wine
+# is measured by bench/windows.sh (build-windows by default, where it was built; with --quick,
+# only when named).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 top=$(dirname "$here")
-build=$top/build size=128 rounds=7 out= quick=
+build=$top/build windows= size=128 rounds=7 out= quick=
 while [ $# -gt 0 ]; do
     case $1 in
     --build) build=$2; shift ;;
+    --windows) windows=$2; shift ;;
     --size) size=$2; shift ;;
     --rounds) rounds=$2; shift ;;
     --out) out=$2; shift ;;
     --quick) quick=1 size=1 rounds=1 ;;
-    *) echo "usage: $0 [--build DIR] [--size MIB] [--rounds N] [--out FILE] [--quick]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--build DIR] [--windows DIR] [--size MIB] [--rounds N] [--out FILE] [--quick]" >&2; exit 2 ;;
     esac
     shift
 done
 invocation="bench/bench.sh --size $size --rounds $rounds"
+[ -n "$windows$quick" ] || windows=$top/build-windows
 [ -n "$out" ] || out=$([ -n "$quick" ] && mktemp || echo "$top/BENCHMARKS.md")
 export TOCRLF=$(cd "$build" && pwd)/tocrlf TOCR=$(cd "$build" && pwd)/tocr
 . "$top/tests/cases.sh"
@@ -106,6 +110,10 @@ make_text "$work/1m" $((1024 * 1024))
 if [ -n "$quick" ]; then cp "$work/big" "$work/huge"; else make_text "$work/huge" $((256 * 1024 * 1024)); fi
 rss_small=$(peak_kib TOCRLF "$work/1m")
 rss_large=$(peak_kib TOCRLF "$work/huge")
+windows_start=
+if [ -n "$windows" ] && [ -f "$windows/tocrlf.exe" ] && command -v wine >/dev/null; then
+    windows_start=$(bash "$here/windows.sh" --build "$windows" $([ -n "$quick" ] && echo --quick || echo --rounds "$rounds"))
+fi
 
 verdict() { awk -v v="$1" -v g="$2" 'BEGIN { print (v <= g ? "met" : "NOT MET") }'; }
 row() { # WHAT VALUE GOAL
@@ -118,6 +126,8 @@ row() { # WHAT VALUE GOAL
     echo "Each ratio is the median, over $rounds rounds, of program time / yardstick time, both"
     echo "run one after the other in the same round. The text is prose wrapped at 72 columns, in"
     echo "paragraphs, with LF and CR LF line ends, a bare CR every 25 lines and SUB LF every 100."
+    echo "The Windows rows (\`bench/windows.sh\`, under wine with one warm server) compare 20 runs on an"
+    echo "empty file with 20 runs of a program that only calls \`ExitProcess\`."
     echo
     echo "| measure | value | goal | |"
     echo "|---|---|---|---|"
@@ -129,6 +139,13 @@ row() { # WHAT VALUE GOAL
     row "\`tocr\` / \`cat\`, empty file, start to exit" "$(median start_tocr)" 0.8
     row "\`tocr\` / \`tr -d '\\n'\`, 16 KiB" "$(median small_tr)" 0.8
     row "peak RSS, 256 MiB less 1 MiB input (KiB)" "$((rss_large - rss_small))" 128
+    if [ -n "$windows_start" ]; then
+        read -r start_tocrlf_exe start_tocr_exe <<<"$windows_start"
+        row "\`tocrlf.exe\` / \`ExitProcess\` alone, under wine, start to exit" "$start_tocrlf_exe" 1.3
+        row "\`tocr.exe\` / \`ExitProcess\` alone, under wine, start to exit" "$start_tocr_exe" 1.3
+    else
+        echo "| Windows start-up under wine | not measured: no Windows build or no wine | at most 1.3 | |"
+    fi
     echo
     echo "For the record, against general tools doing the same job:"
     echo
