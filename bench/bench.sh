@@ -126,8 +126,8 @@ row() { # WHAT VALUE GOAL
     echo "Each ratio is the median, over $rounds rounds, of program time / yardstick time, both"
     echo "run one after the other in the same round. The text is prose wrapped at 72 columns, in"
     echo "paragraphs, with LF and CR LF line ends, a bare CR every 25 lines and SUB LF every 100."
-    echo "The Windows rows (\`bench/windows.sh\`, under wine with one warm server) compare 20 runs on an"
-    echo "empty file with 20 runs of a program that only calls \`ExitProcess\`."
+    echo "The Windows rows (\`bench/windows.sh\`, under wine with one warm server) compare runs on an empty"
+    echo "file with as many runs of a program that only calls \`ExitProcess\`."
     echo
     echo "| measure | value | goal | |"
     echo "|---|---|---|---|"

@@ -30,8 +30,10 @@ fi
 trap '[ -z "$own_prefix" ] || wineserver -k; rm -rf "$work"' EXIT
 export WINEDEBUG=-all LC_ALL=C.UTF-8
 unset DISPLAY
-# A warm server, as for the tests: a cold one would be measured instead of the programs.
-{ mkdir -p "$WINEPREFIX" && wineserver -p && wine cmd /c exit; } >/dev/null 2>&1
+# A warm server, as for the tests: a cold one would be measured instead of the programs. One
+# already up for the prefix (-p then fails) serves as well.
+mkdir -p "$WINEPREFIX"
+{ wineserver -p || true; wine cmd /c exit; } >/dev/null 2>&1
 : >"$work/empty"
 
 seconds() { # PROGRAM ARGS...: the wall time of $runs runs in a row
