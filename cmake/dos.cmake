@@ -30,7 +30,7 @@ endif()
 set(DOS_PROGRAMS ON)
 
 set(dos_dir ${CMAKE_BINARY_DIR}/dos)
-set(dos_include -I${PROJECT_SOURCE_DIR})
+set(dos_include -I${PROJECT_SOURCE_DIR} -I${PROJECT_SOURCE_DIR}/platform/dos)
 
 # dos_object(OUT SOURCE): compiles one source with the DOS flags.
 function(dos_object out source)

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: ISC
-// The byte type and the two block primitives that the copy and the staging both run on.
+// The byte type, the two line-end bytes, and the block copies that everything runs on.
 #pragma once
 
 #include <cstddef>
@@ -13,11 +13,7 @@ inline constexpr byte lf = 10;
 
 // The compiler's builtins keep this header freestanding; each platform links the routines they
 // lower to (the C library on the host, a few lines of our own on DOS).
-inline const byte* find(const byte* from, const byte* end, byte value) {
-    const void* hit = __builtin_memchr(from, value, static_cast<std::size_t>(end - from));
-    return hit != nullptr ? static_cast<const byte*>(hit) : end;
-}
-
 inline void copy(byte* to, const byte* from, std::size_t n) { __builtin_memcpy(to, from, n); }
+inline void move(byte* to, const byte* from, std::size_t n) { __builtin_memmove(to, from, n); }
 
 }  // namespace textout
