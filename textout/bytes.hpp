@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: ISC
-// The byte type, the two line-end bytes, and the block copies that everything runs on.
+// The byte type, the two line-end bytes, and the block copy that everything runs on.
 #pragma once
 
 #include <cstddef>
@@ -11,9 +11,8 @@ using byte = unsigned char;
 inline constexpr byte cr = 13;
 inline constexpr byte lf = 10;
 
-// The compiler's builtins keep this header freestanding; each platform links the routines they
-// lower to (the C library on the host, a few lines of our own on DOS).
+// The compiler's builtin keeps this header freestanding; each platform links the routine it
+// lowers to (the C library on the host, a few lines of our own on DOS).
 inline void copy(byte* to, const byte* from, std::size_t n) { __builtin_memcpy(to, from, n); }
-inline void move(byte* to, const byte* from, std::size_t n) { __builtin_memmove(to, from, n); }
 
 }  // namespace textout

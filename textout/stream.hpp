@@ -68,34 +68,35 @@ private:
     template <auto& pass>
     bool write_each(const byte* from, std::size_t n) {
         for (const byte* end = from + n; from != end && !failed_; ++from) {
-            const byte* const out = translate<pass>(from, from + 1, staging_.data()).end;
-            put(staging_.data(), static_cast<std::size_t>(out - staging_.data()));
+            byte* const room = block();
+            put(room, static_cast<std::size_t>(translate<pass>(from, from + 1, room).end - room));
         }
         return !failed_;
     }
 
     // Takes at most as many bytes as the block has room for, so that it never holds more than
     // a block. A full block goes out only when a byte arrives for the next one: so the bytes
-    // go in behind it, and it leaves if any came out of them.
+    // go into the other half, which becomes the block if any came out of them.
     template <auto& pass>
     void take(const byte* from, std::size_t n) {
-        byte* const start = staging_.data() + fill_;
+        const bool full = kept_ == block_size;
+        byte* const start = full ? other() : block() + fill_;
         const translated out = translate<pass>(from, from + n, start);
         if (out.kept == 0) return;
-        auto written = static_cast<std::size_t>(out.end - start);
-        if (kept_ == block_size) {
+        if (full) {
             spill();
-            move(staging_.data(), start, written);
-        } else {
-            written += fill_;
+            current_ ^= 1;
         }
-        fill_ = written;
+        fill_ += static_cast<std::size_t>(out.end - start);
         kept_ += out.kept;
     }
 
+    byte* block() { return halves_[current_].data(); }
+    byte* other() { return halves_[current_ ^ 1].data(); }
+
     void spill() {
-        const byte* const end = staging_.data() + fill_;
-        for (const byte* piece = staging_.data(); piece < end; piece += block_size) {
+        const byte* const end = block() + fill_;
+        for (const byte* piece = block(); piece < end; piece += block_size) {
             const auto left = static_cast<std::size_t>(end - piece);
             put(piece, left < block_size ? left : block_size);
         }
@@ -110,10 +111,11 @@ private:
     }
 
     Sink sink_;
-    // A full block as it leaves (up to twice its size, were it all LFs), and room behind it for
-    // what the next bytes make.
-    std::array<byte, 4 * block_size + translate_slack> staging_;
-    std::size_t fill_ = 0;  // the bytes of staging_ that hold the block
+    // The block as it leaves (up to twice its size, were it all LFs), and the other half for
+    // what comes after a full one.
+    std::array<std::array<byte, 2 * block_size + translate_slack>, 2> halves_;
+    unsigned current_ = 0;
+    std::size_t fill_ = 0;  // the bytes of the block's half that it fills
     std::size_t kept_ = 0;  // the bytes handed in that it holds
     mode mode_ = mode::undecided;
     bool failed_ = false;

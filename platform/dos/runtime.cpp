@@ -13,17 +13,6 @@ void* memcpy(void* to, const void* from, std::size_t n) {
     return to;
 }
 
-void* memmove(void* to, const void* from, std::size_t n) {
-    auto* d = static_cast<unsigned char*>(to);
-    const auto* s = static_cast<const unsigned char*>(from);
-    if (d <= s) {
-        while (n--) *d++ = *s++;
-    } else {
-        while (n--) d[n] = s[n];
-    }
-    return to;
-}
-
 void* memset(void* to, int value, std::size_t n) {
     auto* d = static_cast<unsigned char*>(to);
     while (n--) *d++ = static_cast<unsigned char>(value);
