@@ -28,5 +28,7 @@ SECTIONS
 
     /DISCARD/ : { *(.eh_frame) *(.eh_frame_hdr) *(.note*) *(.comment) }
 
-    ASSERT(__bss_end + stack_size <= 0x10000, "image, BSS and stack do not fit the 64 KiB segment")
+    /* The least SP that the start stub accepts. */
+    __memory_end = __bss_end + stack_size;
+    ASSERT(__memory_end <= 0x10000 - 2, "image, BSS and stack do not fit the 64 KiB segment")
 }
