@@ -4,6 +4,8 @@ OUTPUT_FORMAT(binary)
 OUTPUT_ARCH(i386)
 ENTRY(_start)
 
+/* The deepest the programs go, about 2.2 KiB, with room to spare for the interrupt handlers that
+   run on the same stack. The tests check that a run stays inside it. */
 stack_size = 4096;
 
 SECTIONS
