@@ -103,7 +103,7 @@ inline constexpr std::size_t slack = Scan::width > 2 ? Scan::width : 2;
 
 template <class Scan, auto& t>
 translated translate(const byte* from, const byte* const end, byte* const to) {
-    static_assert(Scan::width % group == 0);
+    static_assert(Scan::width % group == 0 && Scan::width <= 16, "chunks of whole groups, at most sixteen flags");
     const auto n = static_cast<std::size_t>(end - from);
     cursor<t> out{to};
     if (n >= Scan::width) {
