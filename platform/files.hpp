@@ -33,7 +33,8 @@ public:
     [[nodiscard]] bool close();
 };
 
-// The program proper, given the first argument, or null when there is none. Its result is
+// The program proper, given the first argument as the platform has it (the core only hands it
+// to file::open, so on Windows it is the UTF-16 argument), or null when there is none. Its result is
 // the exit status.
 int program_main(const char* path);
 
