@@ -1,5 +1,9 @@
 # SPDX-License-Identifier: ISC
-# The DOS .COM programs, built by the host's g++ from the same core sources.
+# The DOS .COM programs, built by the host's g++ from the same core sources. A build for
+# another processor leaves them to the host's.
+if(CMAKE_CROSSCOMPILING)
+    return()
+endif()
 
 set(DOS_CXX_FLAGS
     -std=c++20 -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti

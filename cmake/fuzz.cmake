@@ -1,6 +1,10 @@
 # SPDX-License-Identifier: ISC
 # The fuzz targets, one per program, built by clang with libFuzzer, ASan and UBSan. They drive
-# the same core headers as the programs, with fake handles planned by the fuzz input.
+# the same core headers as the programs, with fake handles planned by the fuzz input. They run
+# on the host alone.
+if(CMAKE_CROSSCOMPILING)
+    return()
+endif()
 
 find_program(FUZZ_CXX NAMES clang++-14 clang++)
 set(FUZZ_FLAGS -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all)

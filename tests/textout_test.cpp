@@ -9,8 +9,10 @@
 
 // GCC 12 at -O3 follows the fill count past the wrap of size_t in these tests and warns of
 // copies out of bounds that no run can reach; the programs themselves build clean.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Warray-bounds"
 #pragma GCC diagnostic ignored "-Wstringop-overflow"
+#endif
 
 namespace {
 
