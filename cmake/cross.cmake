@@ -9,6 +9,12 @@ if(CMAKE_CROSSCOMPILING OR TOCRLF_SANITIZE)
     return()
 endif()
 include(ExternalProject)
+# Under make, the builds share this one's jobs; another generator drives them as it can.
+if(CMAKE_GENERATOR MATCHES "Makefiles")
+    set(cross_build_command "$(MAKE)")
+else()
+    set(cross_build_command ${CMAKE_COMMAND} --build <BINARY_DIR>)
+endif()
 
 foreach(build arm64:aarch64-linux-gnu s390x:s390x-linux-gnu)
     string(REPLACE ":" ";" build ${build})
@@ -36,7 +42,7 @@ foreach(build arm64:aarch64-linux-gnu s390x:s390x-linux-gnu)
     message(STATUS "${arch} build in ${dir}, its tests under qemu-user")
     ExternalProject_Add(cross_${arch}
         SOURCE_DIR ${PROJECT_SOURCE_DIR} BINARY_DIR ${dir} PREFIX ${CMAKE_BINARY_DIR}/cross
-        CONFIGURE_COMMAND "" INSTALL_COMMAND "" BUILD_ALWAYS ON)
+        CONFIGURE_COMMAND "" BUILD_COMMAND ${cross_build_command} INSTALL_COMMAND "" BUILD_ALWAYS ON)
     add_test(NAME ${arch} COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${dir} --output-on-failure
                                  --no-tests=error)
     set_tests_properties(${arch} PROPERTIES LABELS cross)

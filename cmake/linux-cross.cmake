@@ -2,7 +2,8 @@
 # The host programs for another Linux processor, cross-built by clang over Debian's cross
 # sysroot (libc6-dev-ARCH-cross, libstdc++-12-dev-ARCH-cross, libgcc-12-dev-ARCH-cross and
 # binutils-TRIPLE) and run under qemu-user. The file for each processor sets
-# CMAKE_SYSTEM_PROCESSOR and cross_triple, then includes this one.
+# CMAKE_SYSTEM_PROCESSOR, cross_arch (Debian's name for it) and cross_triple, then includes
+# this one.
 set(CMAKE_SYSTEM_NAME Linux)
 
 # g++'s cross compilers would remove g++-multilib, and with it the DOS build: clang instead.
