@@ -1,28 +1,38 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: ISC
-# Measures both programs against the I/O floor of their design and against general tools, and
-# writes the table to BENCHMARKS.md.
+# Measures both programs against the I/O floor of their design and against general tools, on
+# the host, in DOSBox and under wine, and writes the tables to BENCHMARKS.md.
 #
-#   bench/bench.sh [--build DIR] [--size MIB] [--rounds N] [--out FILE] [--quick]
+#   bench/bench.sh [--build DIR] [--windows DIR] [--size MIB] [--rounds N] [--out FILE] [--quick]
+#   bench/bench.sh --shapes-only [--build DIR] [--only NAME,NAME...]
 #
-# --quick: a 1 MiB file and one round, to show that the script works; the table then goes to a
-# scratch file unless --out names one.
+# --quick: small files, one round and a few shapes of text, to show that the script works; the
+# tables then go to a scratch file unless --out names one. --shapes-only prints the table of
+# instructions per byte alone (bench/per_byte.sh), for a quick look at the inner loops.
+# --windows: the Windows build, whose start-up under wine is measured by bench/windows.sh
+# (build-windows by default, where it was built; with --quick, only when named).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 top=$(dirname "$here")
-build=$top/build size=128 rounds=7 out= quick=
+build=$top/build windows= size=128 rounds=7 out= quick= shapes_only= only=
 while [ $# -gt 0 ]; do
     case $1 in
     --build) build=$2; shift ;;
+    --windows) windows=$2; shift ;;
     --size) size=$2; shift ;;
     --rounds) rounds=$2; shift ;;
     --out) out=$2; shift ;;
     --quick) quick=1 size=1 rounds=1 ;;
-    *) echo "usage: $0 [--build DIR] [--size MIB] [--rounds N] [--out FILE] [--quick]" >&2; exit 2 ;;
+    --shapes-only) shapes_only=1 ;;
+    --only) only=$2; shift ;;
+    *) echo "usage: $0 [--build DIR] [--windows DIR] [--size MIB] [--rounds N] [--out FILE] [--quick]" >&2
+       echo "       $0 --shapes-only [--build DIR] [--only NAME,NAME...]" >&2; exit 2 ;;
     esac
     shift
 done
+[ -z "$shapes_only" ] || exec "$here/per_byte.sh" --build "$build" ${only:+--only "$only"}
 invocation="bench/bench.sh --size $size --rounds $rounds"
+[ -n "$windows$quick" ] || windows=$top/build-windows
 [ -n "$out" ] || out=$([ -n "$quick" ] && mktemp || echo "$top/BENCHMARKS.md")
 export TOCRLF=$(cd "$build" && pwd)/tocrlf TOCR=$(cd "$build" && pwd)/tocr
 . "$top/tests/cases.sh"
@@ -32,6 +42,8 @@ trap 'rm -rf "$work"' EXIT
 make_text "$work/big" $((size * 1024 * 1024))
 make_text "$work/4m" $((4 * 1024 * 1024))
 make_text "$work/16k" $((16 * 1024))
+lf_mib=$([ -n "$quick" ] && echo 1 || echo 64)
+head -c $((lf_mib * 1024 * 1024)) /dev/zero | tr '\0' '\n' >"$work/lf"
 : >"$work/empty"
 
 # The commands, as shell text over the input "$f"; output always goes to a file, since on a
@@ -72,6 +84,14 @@ pair() { # KEY PROGRAM YARDSTICK FILE [N]
     b=$(seconds "$3" "$4" "${5:-1}")
     ratios[$1]+="$(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.3f", a / b }') "
 }
+# Where nothing else in the round shares the file's shape, the best time of each is kept.
+declare -A fastest
+best() { # KEY PROGRAM FILE
+    local t
+    t=$(seconds "$2" "$3")
+    fastest[$1]=$(awk -v a="${fastest[$1]:-}" -v t="$t" 'BEGIN { print (a == "" || t < a ? t : a) }')
+}
+best_ratio() { awk -v a="${fastest[$1]}" -v b="${fastest[$2]}" 'BEGIN { printf "%.3f", a / b }'; }
 runs=$([ -n "$quick" ] && echo 5 || echo 300)
 for round in $(seq "$rounds"); do
     pair tocr_dd tocr dd "$work/big"
@@ -82,21 +102,13 @@ for round in $(seq "$rounds"); do
     pair start_tocr tocr cat "$work/empty" "$runs"
     pair small_tr tocr tr "$work/16k" "$runs"
     pair small_perl tocrlf perl "$work/16k" "$runs"
+    best lf_tocr tocr "$work/lf"
+    best lf_tocrlf tocrlf "$work/lf"
+    best lf_dd dd "$work/lf"
 done
 median() {
     echo "${ratios[$1]}" | tr ' ' '\n' | grep . | sort -g |
         awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
-}
-
-# Instructions per input byte, counted exactly by callgrind (user space, the C library
-# included), with output to a file.
-per_byte() { # PROGRAM
-    local bytes total
-    bytes=$(wc -c <"$work/4m")
-    valgrind --tool=callgrind --callgrind-out-file="$work/callgrind" "${!1}" "$work/4m" \
-        >"$work/out" 2>"$work/valgrind"
-    total=$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$work/valgrind")
-    awk -v t="$total" -v b="$bytes" 'BEGIN { printf "%.2f", t / b }'
 }
 
 # Peak resident set in KiB, from GNU time.
@@ -108,6 +120,20 @@ make_text "$work/1m" $((1024 * 1024))
 if [ -n "$quick" ]; then cp "$work/big" "$work/huge"; else make_text "$work/huge" $((256 * 1024 * 1024)); fi
 rss_small=$(peak_kib TOCRLF "$work/1m")
 rss_large=$(peak_kib TOCRLF "$work/huge")
+windows_start=
+if [ -n "$windows" ] && [ -f "$windows/tocrlf.exe" ] && command -v wine >/dev/null; then
+    windows_start=$(bash "$here/windows.sh" --build "$windows" $([ -n "$quick" ] && echo --quick || echo --rounds "$rounds"))
+fi
+
+# The instructions per byte of each shape of text, and the DOS programs in emulated time; each
+# says so where its tool is missing.
+if [ -n "$quick" ]; then
+    "$here/per_byte.sh" --build "$build" --size 256 --only lf,crlf,source,prose >"$work/shapes"
+    "$here/dos.sh" --build "$build" --size 256 --repeats 1 >"$work/dos"
+else
+    "$here/per_byte.sh" --build "$build" >"$work/shapes"
+    "$here/dos.sh" --build "$build" >"$work/dos"
+fi
 
 verdict() { awk -v v="$1" -v g="$2" 'BEGIN { print (v <= g ? "met" : "NOT MET") }'; }
 row() { # WHAT VALUE GOAL
@@ -117,20 +143,32 @@ row() { # WHAT VALUE GOAL
     echo "# Benchmarks"
     echo
     echo "Made by \`$invocation\` on $(date -u +%Y-%m-%d), $(nproc) cores, $(uname -sr)."
+    echo
+    echo "## Wall time and memory"
+    echo
     echo "Each ratio is the median, over $rounds rounds, of program time / yardstick time, both"
     echo "run one after the other in the same round. The text is prose wrapped at 72 columns, in"
     echo "paragraphs, with LF and CR LF line ends, a bare CR every 25 lines and SUB LF every 100."
+    echo "The Windows rows (\`bench/windows.sh\`, under wine with one warm server) compare runs on"
+    echo "an empty file with as many runs of a program that only calls \`ExitProcess\`."
     echo
     echo "| measure | value | goal | |"
     echo "|---|---|---|---|"
     row "\`tocr\` / \`dd bs=512\`, ${size} MiB" "$(median tocr_dd)" 1.10
     row "\`tocrlf\` / \`dd bs=512\`, ${size} MiB" "$(median tocrlf_dd)" 1.55
-    row "\`tocrlf\` instructions per byte, 4 MiB" "$(per_byte TOCRLF)" 3
-    row "\`tocr\` instructions per byte, 4 MiB" "$(per_byte TOCR)" 3
+    row "\`tocr\` / \`dd bs=512\`, ${lf_mib} MiB of LF, best of $rounds" "$(best_ratio lf_tocr lf_dd)" 0.8
+    row "\`tocrlf\` / \`dd bs=512\`, ${lf_mib} MiB of LF, best of $rounds" "$(best_ratio lf_tocrlf lf_dd)" 2.0
     row "\`tocrlf\` / \`cat\`, empty file, start to exit" "$(median start)" 0.8
     row "\`tocr\` / \`cat\`, empty file, start to exit" "$(median start_tocr)" 0.8
     row "\`tocr\` / \`tr -d '\\n'\`, 16 KiB" "$(median small_tr)" 0.8
     row "peak RSS, 256 MiB less 1 MiB input (KiB)" "$((rss_large - rss_small))" 128
+    if [ -n "$windows_start" ]; then
+        read -r start_tocrlf_exe start_tocr_exe <<<"$windows_start"
+        row "\`tocrlf.exe\` / \`ExitProcess\` alone, under wine, start to exit" "$start_tocrlf_exe" 1.3
+        row "\`tocr.exe\` / \`ExitProcess\` alone, under wine, start to exit" "$start_tocr_exe" 1.3
+    else
+        echo "| Windows start-up under wine | not measured: no Windows build or no wine | at most 1.3 | |"
+    fi
     echo
     echo "For the record, against general tools doing the same job:"
     echo
@@ -142,5 +180,20 @@ row() { # WHAT VALUE GOAL
     echo "| peak RSS of \`tocrlf\`, 1 MiB and 256 MiB input (KiB) | $rss_small, $rss_large |"
     echo
     echo "The perl one-liner is \`${command[perl]}\`."
+    echo
+    echo "## Instructions per byte, by shape of text"
+    echo
+    echo "The cost per byte must not depend on the shape of the text. Each shape is made at run time"
+    echo "by \`bench/shapes.sh\`; \`bench/bench.sh --shapes-only\` prints this table alone."
+    echo
+    cat "$work/shapes"
+    echo
+    echo "## DOS, in emulated time"
+    echo
+    echo "The .COM programs against a .COM of the benchmark's own that copies the file in 512-byte"
+    echo "blocks with int 21h, on the same prose, timed by the BIOS tick counter in DOSBox at a fixed"
+    echo "cycle count, so the host's load does not move the figures (\`bench/dos.sh\`)."
+    echo
+    cat "$work/dos"
 } >"$out"
 cat "$out"

@@ -1,5 +1,9 @@
 # SPDX-License-Identifier: ISC
-# The DOS .COM programs, built by the host's g++ from the same core sources.
+# The DOS .COM programs, built by the host's g++ from the same core sources. A build for
+# another processor leaves them to the host's.
+if(CMAKE_CROSSCOMPILING)
+    return()
+endif()
 
 set(DOS_CXX_FLAGS
     -std=c++20 -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti
@@ -41,7 +45,7 @@ endif()
 set(DOS_PROGRAMS ON)
 
 set(dos_dir ${CMAKE_BINARY_DIR}/dos)
-set(dos_include -I${PROJECT_SOURCE_DIR})
+set(dos_include -I${PROJECT_SOURCE_DIR} -I${PROJECT_SOURCE_DIR}/platform/dos)
 
 # dos_object(OUT SOURCE): compiles one source with the DOS flags.
 function(dos_object out source)
@@ -67,10 +71,13 @@ set(dos_images)
 foreach(program tocrlf tocr)
     string(TOUPPER ${program} upper)
     set(image ${dos_dir}/${upper}.COM)
+    # The map gives the tests the layout: where the BSS ends, how much stack is set aside.
+    set(map ${dos_dir}/${upper}.map)
     dos_object(dos_${program} programs/${program}.cpp)
     add_custom_command(
         OUTPUT ${image}
-        COMMAND ${DOS_LD} -m elf_i386 -T ${dos_linker_script} --gc-sections -o ${image}
+        BYPRODUCTS ${map}
+        COMMAND ${DOS_LD} -m elf_i386 -T ${dos_linker_script} --gc-sections -Map=${map} -o ${image}
                 ${dos_start} ${dos_${program}} ${dos_layer} ${dos_runtime}
         COMMAND ${CMAKE_COMMAND} -DIMAGE=${image} -DMAX_SIZE=${DOS_MAX_SIZE}
                 -P ${PROJECT_SOURCE_DIR}/cmake/dos_size.cmake

@@ -1,6 +1,10 @@
 # SPDX-License-Identifier: ISC
 # The fuzz targets, one per program, built by clang with libFuzzer, ASan and UBSan. They drive
-# the same core headers as the programs, with fake handles planned by the fuzz input.
+# the same core headers as the programs, with fake handles planned by the fuzz input. They run
+# on the host alone.
+if(CMAKE_CROSSCOMPILING)
+    return()
+endif()
 
 # The clang that builds the project, or else the system's.
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
@@ -23,16 +27,26 @@ if(NOT FUZZ_CXX OR NOT fuzz_probe_result EQUAL 0)
     return()
 endif()
 
+# Each program with each inner step: the processor's own, and the plain C++ one that other
+# processors get.
+set(fuzz_steps ${INNER_STEP})
+if(NOT INNER_STEP STREQUAL "portable")
+    list(APPEND fuzz_steps portable)
+endif()
 foreach(program tocrlf tocr)
-    set(target ${CMAKE_BINARY_DIR}/fuzz/fuzz_${program})
-    add_custom_command(
-        OUTPUT ${target}
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/fuzz
-        COMMAND ${FUZZ_CXX} ${FUZZ_FLAGS} -I${PROJECT_SOURCE_DIR} -DFUZZ_DROP=${program}_drop
-                -MD -MF ${target}.d ${PROJECT_SOURCE_DIR}/tests/fuzz/copy_fuzz.cpp -o ${target}
-        DEPENDS ${PROJECT_SOURCE_DIR}/tests/fuzz/copy_fuzz.cpp
-        DEPFILE ${target}.d
-        COMMAND_EXPAND_LISTS VERBATIM)
-    add_custom_target(fuzz_${program} ALL DEPENDS ${target})
-    list(APPEND FUZZ_TARGETS ${program})
+    foreach(step ${fuzz_steps})
+        set(name ${program}_${step})
+        set(target ${CMAKE_BINARY_DIR}/fuzz/fuzz_${name})
+        add_custom_command(
+            OUTPUT ${target}
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/fuzz
+            COMMAND ${FUZZ_CXX} ${FUZZ_FLAGS} -I${PROJECT_SOURCE_DIR} -I${PROJECT_SOURCE_DIR}/platform/${step}
+                    -DFUZZ_DROP=${program}_drop -MD -MF ${target}.d
+                    ${PROJECT_SOURCE_DIR}/tests/fuzz/copy_fuzz.cpp -o ${target}
+            DEPENDS ${PROJECT_SOURCE_DIR}/tests/fuzz/copy_fuzz.cpp
+            DEPFILE ${target}.d
+            COMMAND_EXPAND_LISTS VERBATIM)
+        add_custom_target(fuzz_${name} ALL DEPENDS ${target})
+        list(APPEND FUZZ_TARGETS ${name})
+    endforeach()
 endforeach()

@@ -9,26 +9,13 @@
 #include "filter/status.hpp"
 #include "textout/bytes.hpp"
 #include "textout/stream.hpp"
+#include "textout/translation.hpp"
 
 namespace filter {
 
-// Hands out the runs of kept bytes between the dropped ones; false once out has failed.
-// The next place of each drop byte is searched for once and kept until the copy passes it.
-template <auto drop, class Sink>
-[[nodiscard]] bool keep(const byte* from, const byte* end, textout::stream<Sink>& out) {
-    std::array<const byte*, drop.size()> next;
-    for (std::size_t i = 0; i < drop.size(); ++i) next[i] = textout::find(from, end, drop[i]);
-    for (;;) {
-        const byte* stop = next[0];
-        for (std::size_t i = 1; i < drop.size(); ++i) stop = next[i] < stop ? next[i] : stop;
-        if (!out.write(from, static_cast<std::size_t>(stop - from))) return false;
-        if (stop == end) return true;
-        from = stop + 1;
-        for (std::size_t i = 0; i < drop.size(); ++i) {
-            if (next[i] == stop) next[i] = textout::find(from, end, drop[i]);
-        }
-    }
-}
+// The output's pass, which leaves out the bytes of a drop set.
+template <auto drop>
+inline constexpr textout::translation<drop.size()> drop_pass{drop};
 
 // Source: long read(byte*, size_t) gives the count read, 0 at the end, or -1.
 // True when the whole input went out; a failed read is a failure, never an early end.
@@ -38,7 +25,7 @@ template <auto drop, class Source, class Sink>
     for (;;) {
         const long got = in.read(block.data(), block.size());
         if (got <= 0) return got == 0;
-        if (!keep<drop>(block.data(), block.data() + got, out)) return false;
+        if (!out.template write<drop_pass<drop>>(block.data(), static_cast<std::size_t>(got))) return false;
     }
 }
 

@@ -33,8 +33,9 @@ public:
     [[nodiscard]] bool close();
 };
 
-// The program proper, given the first argument, or null when there is none. Its result is
-// the exit status.
+// The program proper, given the first argument as the platform has it (the core only hands it
+// to file::open, so on Windows it is the UTF-16 argument), or null when there is none. Its
+// result is the exit status.
 int program_main(const char* path);
 
 }  // namespace platform

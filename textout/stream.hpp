@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "textout/bytes.hpp"
+#include "textout/translate.hpp"
 
 namespace textout {
 
@@ -13,21 +14,37 @@ inline constexpr std::size_t block_size = 512;
 
 // Sink is the handle: long write(const byte*, size_t) gives the count moved, or -1; bool
 // is_char_device() tells a console or null device from a file or a pipe; bool close() ends it.
+//
+// A block is 512 of the bytes handed in (the kept bytes, once a drop set has left some out),
+// and it leaves with a CR in front of each of its LFs, in pieces of at most 512 bytes. The
+// bytes are rewritten as they come in, so a block is held here as it will leave.
 template <class Sink>
 class stream {
 public:
     explicit stream(Sink sink) : sink_(sink) {}
 
-    // Takes n bytes. Once a write to the handle has failed this keeps returning false, and
-    // nothing more reaches the handle: output after a gap would pass for whole.
+    // Takes n bytes, less those that the pass drops. Once a write to the handle has failed
+    // this keeps returning false, and nothing more reaches the handle: output after a gap
+    // would pass for whole.
+    template <auto& pass>
     [[nodiscard]] bool write(const byte* from, std::size_t n) {
-        if (mode_ == mode::buffered && fill_ + n <= block_size) {
-            copy(buffer_.data() + fill_, from, n);
-            fill_ += n;
-            return !failed_;
+        if (failed_) return false;
+        if (n > 0 && mode_ == mode::undecided) {
+            mode_ = sink_.is_char_device() ? mode::unbuffered : mode::buffered;
         }
-        return write_across(from, n);
+        if (mode_ == mode::unbuffered) return write_each<pass>(from, n);
+        while (n > 0) {
+            // Behind a full block there is room for a whole block more.
+            const std::size_t room = kept_ < block_size ? block_size - kept_ : block_size;
+            const std::size_t k = n < room ? n : room;
+            take<pass>(from, k);
+            from += k;
+            n -= k;
+        }
+        return !failed_;
     }
+
+    [[nodiscard]] bool write(const byte* from, std::size_t n) { return write<text_mode>(from, n); }
 
     // Writes out what is pending; false if any write to the handle has failed.
     [[nodiscard]] bool flush() {
@@ -47,54 +64,44 @@ public:
 private:
     enum class mode { undecided, buffered, unbuffered };
 
-    // The first byte decides: a character device gets every byte the moment it comes.
-    // Otherwise a full block goes out only when the next byte arrives.
-    [[gnu::noinline]] bool write_across(const byte* from, std::size_t n) {
-        if (n > 0 && mode_ == mode::undecided) {
-            mode_ = sink_.is_char_device() ? mode::unbuffered : mode::buffered;
-        }
-        if (mode_ == mode::unbuffered) {
-            for (const byte* end = from + n; from != end && !failed_; ++from) emit(from, 1);
-            return !failed_;
-        }
-        while (n > 0) {
-            if (fill_ == block_size) spill();
-            const std::size_t room = block_size - fill_;
-            const std::size_t k = n < room ? n : room;
-            copy(buffer_.data() + fill_, from, k);
-            fill_ += k;
-            from += k;
-            n -= k;
+    // A character device gets every byte the moment it comes, on its own.
+    template <auto& pass>
+    bool write_each(const byte* from, std::size_t n) {
+        for (const byte* end = from + n; from != end && !failed_; ++from) {
+            byte* const room = block();
+            put(room, static_cast<std::size_t>(translate<pass>(from, from + 1, room).end - room));
         }
         return !failed_;
     }
 
-    void spill() {
-        emit(buffer_.data(), fill_);
-        fill_ = 0;
+    // Takes at most as many bytes as the block has room for, so that it never holds more than
+    // a block. A full block goes out only when a byte arrives for the next one: so the bytes
+    // go into the other half, which becomes the block if any came out of them.
+    template <auto& pass>
+    void take(const byte* from, std::size_t n) {
+        const bool full = kept_ == block_size;
+        byte* const start = full ? other() : block() + fill_;
+        const translated out = translate<pass>(from, from + n, start);
+        if (out.kept == 0) return;
+        if (full) {
+            spill();
+            current_ ^= 1;
+        }
+        fill_ += static_cast<std::size_t>(out.end - start);
+        kept_ += out.kept;
     }
 
-    // A chunk without LF goes out in one write. Otherwise a CR goes in front of every LF,
-    // without a look at the byte before it, and the result leaves in pieces of one block.
-    void emit(const byte* from, std::size_t n) {
-        const byte* const end = from + n;
-        const byte* line_end = find(from, end, lf);
-        if (line_end == end) return put(from, n);
-        byte* to = staging_.data();
-        for (;;) {
-            const auto length = static_cast<std::size_t>(line_end - from);
-            copy(to, from, length);
-            to += length;
-            if (line_end == end) break;
-            *to++ = cr;
-            *to++ = lf;
-            from = line_end + 1;
-            line_end = find(from, end, lf);
-        }
-        for (const byte* piece = staging_.data(); piece < to; piece += block_size) {
-            const auto left = static_cast<std::size_t>(to - piece);
+    byte* block() { return halves_[current_].data(); }
+    byte* other() { return halves_[current_ ^ 1].data(); }
+
+    void spill() {
+        const byte* const end = block() + fill_;
+        for (const byte* piece = block(); piece < end; piece += block_size) {
+            const auto left = static_cast<std::size_t>(end - piece);
             put(piece, left < block_size ? left : block_size);
         }
+        fill_ = 0;
+        kept_ = 0;
     }
 
     // Never asks for zero bytes: on DOS such a write truncates the file.
@@ -104,9 +111,12 @@ private:
     }
 
     Sink sink_;
-    std::array<byte, block_size> buffer_;
-    std::size_t fill_ = 0;
-    std::array<byte, 2 * block_size> staging_;  // room for a block of nothing but LFs
+    // The block as it leaves (up to twice its size, were it all LFs), and the other half for
+    // what comes after a full one.
+    std::array<std::array<byte, 2 * block_size + translate_slack>, 2> halves_;
+    unsigned current_ = 0;
+    std::size_t fill_ = 0;  // the bytes of the block's half that it fills
+    std::size_t kept_ = 0;  // the bytes handed in that it holds
     mode mode_ = mode::undecided;
     bool failed_ = false;
 };

@@ -4,6 +4,8 @@ OUTPUT_FORMAT(binary)
 OUTPUT_ARCH(i386)
 ENTRY(_start)
 
+/* The deepest the programs go, about 2.2 KiB, with room to spare for the interrupt handlers that
+   run on the same stack. The tests check that a run stays inside it. */
 stack_size = 4096;
 
 SECTIONS
@@ -28,5 +30,7 @@ SECTIONS
 
     /DISCARD/ : { *(.eh_frame) *(.eh_frame_hdr) *(.note*) *(.comment) }
 
-    ASSERT(__bss_end + stack_size <= 0x10000, "image, BSS and stack do not fit the 64 KiB segment")
+    /* The least SP that the start stub accepts. */
+    __memory_end = __bss_end + stack_size;
+    ASSERT(__memory_end <= 0x10000 - 2, "image, BSS and stack do not fit the 64 KiB segment")
 }

@@ -1,9 +1,58 @@
 // SPDX-License-Identifier: ISC
 // The .COM entry: DOS jumps here, at offset 100h, with CS = DS = ES = SS = the PSP's segment.
+#undef i386     // the preprocessor's name for the target would hide the assembler's CPU name
         .code16
         .section .text.start, "ax"
         .globl  _start
+
+        // The exit status of a program that this machine cannot run: a CPU older than the 386,
+        // or a memory block too small for it.
+        .set    unfit_status, 3
+
 _start:
+        // Until the CPU is known to be a 386, only what every 8086 runs: an older CPU takes the
+        // 386's prefixes for other instructions, or hangs on them.
+        .arch   i8086
+
+        // DOS 1.x has neither handles nor exit codes; AL stays 0 there.
+        movw    $0x3000, %ax
+        int     $0x21
+        cmpb    $2, %al
+        jae     1f
+        int     $0x20
+1:
+        // FLAGS bits 12 to 15 always read as set on an 8086, 8088 or 80186, and always as clear
+        // on a 286 in real mode; a 386 keeps bits 12 to 14 as they are put there.
+        pushfw
+        popw    %dx
+        movw    %dx, %ax
+        andb    $0x0f, %ah
+        pushw   %ax
+        popfw
+        pushfw
+        popw    %ax
+        andb    $0xf0, %ah
+        cmpb    $0xf0, %ah
+        je      unfit
+        movw    %dx, %ax
+        orb     $0x70, %ah
+        pushw   %ax
+        popfw
+        pushfw
+        popw    %ax
+        pushw   %dx
+        popfw
+        testb   $0x70, %ah
+        jz      unfit
+
+        // DOS puts SP at the end of a block under 64 KiB, and loads a .COM into any block that
+        // holds the file and 256 bytes more: below this, the stack would run into the BSS.
+        cmpw    $__memory_end, %sp
+        jae     fit
+unfit:  movw    $0x4c00 | unfit_status, %ax
+        int     $0x21
+
+fit:    .arch   i386
         // DOS promises nothing about the upper halves of the 32-bit registers, and the compiled
         // code addresses the stack through ESP.
         movzwl  %sp, %esp
@@ -16,35 +65,39 @@ _start:
         xorb    %al, %al
         rep stosb
 
-        // DOS 1.x has neither handles nor exit codes; AL stays 0 there.
-        movw    $0x3000, %ax
-        int     $0x21
-        cmpb    $2, %al
-        jae     1f
-        int     $0x20
-1:
-        // The first word of the command tail (PSP:81h, ended by CR) becomes a NUL-ended path;
-        // with none, the program gets a null pointer.
-        movw    $0x81, %si
-        xorl    %edx, %edx
-2:      lodsb
-        cmpb    $' ', %al
-        je      2b
-        cmpb    $'\t', %al
-        je      2b
-        cmpb    $'\r', %al
-        je      4f
-        movl    $path, %edx
-        movw    %dx, %di
-3:      stosb
+        // The command tail: its length at PSP:80h, then the characters from 81h. DOS ends them
+        // with a CR, but a program that starts this one through int 21h/4B00h may fill all 127
+        // places and put none. The first word becomes a NUL-ended path; with none, the program
+        // gets a null pointer.
+        movw    $0x80, %si
         lodsb
+        cmpb    $127, %al
+        jbe     2f
+        movb    $127, %al
+2:      movzbw  %al, %cx
+        movw    $path, %di
+        xorl    %edx, %edx
+3:      jcxz    5f
+        lodsb
+        decw    %cx
         cmpb    $' ', %al
-        je      4f
+        je      3b
         cmpb    $'\t', %al
-        je      4f
+        je      3b
         cmpb    $'\r', %al
-        jne     3b
-4:      movb    $0, (%di)
+        je      5f
+        movl    $path, %edx
+4:      stosb
+        jcxz    5f
+        lodsb
+        decw    %cx
+        cmpb    $' ', %al
+        je      5f
+        cmpb    $'\t', %al
+        je      5f
+        cmpb    $'\r', %al
+        jne     4b
+5:      movb    $0, (%di)
 
         movl    %edx, %eax      // the first argument goes in EAX: the C code is built with regparm(3)
         calll   dos_main
@@ -52,4 +105,4 @@ _start:
         int     $0x21
 
         .bss
-path:   .skip   128     // the tail holds at most 127 characters
+path:   .skip   128     // the longest first word, 127 characters, and its NUL

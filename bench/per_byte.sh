@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: ISC
+# Instructions per input byte for each shape of text (bench/shapes.sh), counted exactly by
+# callgrind, for both programs and `tr -d '\n'` side by side. Prints a table; prints why, and
+# exits 0, where valgrind is missing. Fails where a program's bytes are not the expected ones.
+#
+#   bench/per_byte.sh [--build DIR] [--size KIB] [--only NAME,NAME...] [--jobs N]
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+top=$(dirname "$here")
+build=$top/build size=4096 only= jobs=$(nproc)
+while [ $# -gt 0 ]; do
+    case $1 in
+    --build) build=$2; shift ;;
+    --size) size=$2; shift ;;
+    --only) only=$2; shift ;;
+    --jobs) jobs=$2; shift ;;
+    *) echo "usage: $0 [--build DIR] [--size KIB] [--only NAME,NAME...] [--jobs N]" >&2; exit 2 ;;
+    esac
+    shift
+done
+command -v valgrind >/dev/null || { echo "Instructions per byte skipped: no valgrind"; exit 0; }
+build=$(cd "$build" && pwd)
+export LC_ALL=C
+
+. "$here/shapes.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+if [ -n "$only" ]; then names=(${only//,/ }); else mapfile -t names < <(shape_names); fi
+bytes=$((size * 1024))
+
+# A small pool of background jobs, as many at a time as there are cores.
+pool() { # COMMAND...
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+    "$@" &
+}
+drain() { while [ -n "$(jobs -rp)" ]; do wait -n || true; done; }
+
+# counted PROGRAM SHAPE: the run's instruction count goes to PROGRAM.SHAPE.ir, its output to
+# PROGRAM.SHAPE.out; a failed run leaves no count.
+counted() {
+    local in=$work/$2 run=$work/$1.$2
+    local cg=(valgrind --tool=callgrind --callgrind-out-file="$run.cg")
+    case $1 in
+    tocrlf) "${cg[@]}" "$build/tocrlf" "$in" ;;
+    tocr) "${cg[@]}" "$build/tocr" "$in" ;;
+    tr) "${cg[@]}" tr -d '\n' <"$in" ;;
+    esac >"$run.out" 2>"$run.log" || return 0
+    sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$run.log" >"$run.ir"
+    rm -f "$run.cg"
+}
+expected() { expect_tocrlf "$work/$1" >"$work/expected.$1"; }
+
+for name in "${names[@]}"; do
+    shape_title "$name" | grep -q . || { echo "no shape $name" >&2; exit 2; }
+    pool make_shape "$name" "$work/$name" "$bytes"
+done
+: >"$work/empty"
+drain
+for name in empty "${names[@]}"; do
+    for program in tocrlf tocr tr; do pool counted "$program" "$name"; done
+    [ "$name" = empty ] || pool expected "$name"
+done
+drain
+
+# Each count, less the program's start-up (its count on an empty file), per input byte.
+startup() { cat "$work/$1.empty.ir"; }
+per_byte() { # PROGRAM SHAPE
+    [ -s "$work/$1.$2.ir" ] || { echo "$1 failed on $2: $(tail -3 "$work/$1.$2.log")" >&2; exit 1; }
+    awk -v t="$(cat "$work/$1.$2.ir")" -v s="$(startup "$1")" -v b="$bytes" 'BEGIN { printf "%.2f", (t - s) / b }'
+}
+for program in tocrlf tocr tr; do
+    [ -s "$work/$program.empty.ir" ] || { echo "$program failed on an empty file" >&2; exit 1; }
+done
+
+# The bytes must be right, or the count means nothing.
+for name in "${names[@]}"; do
+    cmp -s "$work/tocrlf.$name.out" "$work/expected.$name" || { echo "tocrlf gave the wrong bytes on $name" >&2; exit 1; }
+    cmp -s "$work/tocr.$name.out" "$work/tr.$name.out" || { echo "tocr gave the wrong bytes on $name" >&2; exit 1; }
+done
+
+# Goals: at most 8 and 6, and `tocr` at or below `tr`; on prose of 40 bytes a line or more,
+# at most 3 and 2.5.
+goals() { case $1 in prose | prose40) echo "3 2.5" ;; *) echo "8 6" ;; esac; }
+verdict() { # TOCRLF TOCR TR GOAL_TOCRLF GOAL_TOCR
+    awk -v l="$1" -v c="$2" -v t="$3" -v gl="$4" -v gc="$5" 'BEGIN {
+        if (l > gl) missed = missed ", `tocrlf`"
+        if (c > gc) missed = missed ", `tocr`"
+        if (c > t) missed = missed ", `tocr` over `tr`"
+        print (missed == "" ? "met" : "NOT MET: " substr(missed, 3))
+    }'
+}
+shown=$([ $((size % 1024)) -eq 0 ] && echo "$((size / 1024)) MiB" || echo "$size KiB")
+echo "| text, $shown | \`tocrlf\` | \`tocr\` | \`tr -d '\\n'\` | goal | |"
+echo "|---|---|---|---|---|---|"
+for name in "${names[@]}"; do
+    read -r goal_crlf goal_cr <<<"$(goals "$name")"
+    l=$(per_byte tocrlf "$name") c=$(per_byte tocr "$name") t=$(per_byte tr "$name")
+    echo "| $(shape_title "$name") | $l | $c | $t | $goal_crlf, $goal_cr | $(verdict "$l" "$c" "$t" "$goal_crlf" "$goal_cr") |"
+done
+echo
+echo "User instructions per input byte (callgrind's total Ir, the C library included), output to a"
+echo "file, less each program's start-up, counted on an empty file: $(startup tocrlf) for \`tocrlf\`,"
+echo "$(startup tocr) for \`tocr\`, $(startup tr) for \`tr\`. The goal column gives the most for \`tocrlf\`,"
+echo "then for \`tocr\`, which must also be at or below \`tr -d '\\n'\`."

@@ -1,0 +1,43 @@
+# SPDX-License-Identifier: ISC
+# The Windows console programs, cross-built with mingw-w64 from the same core: the programs,
+# their tests under wine and the zip for users.
+
+add_library(platform_windows OBJECT platform/windows/windows.cpp)
+target_link_libraries(platform_windows PUBLIC core)
+target_compile_options(platform_windows PRIVATE ${PROGRAM_FLAGS})
+
+# -municode: the entry is wmain. -static: the gcc and C++ runtimes are linked in, so that only
+# the system's own DLLs are imported.
+set(WINDOWS_LINK_FLAGS -municode -static -s)
+set(WINDOWS_MAX_SIZE 65536)
+set(WINDOWS_DLLS KERNEL32.dll SHELL32.dll msvcrt.dll)
+
+foreach(program tocrlf tocr)
+    add_executable(${program} programs/${program}.cpp)
+    target_link_libraries(${program} PRIVATE platform_windows)
+    target_compile_options(${program} PRIVATE ${PROGRAM_FLAGS})
+    target_link_options(${program} PRIVATE ${WINDOWS_LINK_FLAGS})
+    add_custom_command(TARGET ${program} POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -DIMAGE=$<TARGET_FILE:${program}> -DOBJDUMP=${CMAKE_OBJDUMP}
+                -DMAX_SIZE=${WINDOWS_MAX_SIZE} "-DDLLS=${WINDOWS_DLLS}"
+                -P ${PROJECT_SOURCE_DIR}/cmake/windows_image.cmake
+        VERBATIM)
+endforeach()
+
+# A program that does nothing but end, the yardstick for the start-up in bench/.
+add_executable(exit_process bench/exit_process.cpp)
+target_link_options(exit_process PRIVATE -nostartfiles -Wl,-e,start -s)
+
+include(CTest)
+if(BUILD_TESTING)
+    add_subdirectory(tests/windows)
+endif()
+
+# cpack -G ZIP: tocrlf-VERSION-win64.zip, with the programs, the README and the licence at the
+# top of one folder.
+install(TARGETS tocrlf tocr RUNTIME DESTINATION .)
+install(FILES README.md LICENSE DESTINATION .)
+set(CPACK_PACKAGE_NAME tocrlf)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_GENERATOR ZIP)
+include(CPack)

@@ -1,0 +1,32 @@
+# SPDX-License-Identifier: ISC
+# Prints the size and the DLLs of a Windows program, and fails the build when it is too large,
+# is not a console program or imports a DLL beyond the allowed ones.
+cmake_policy(SET CMP0057 NEW)  # IN_LIST
+get_filename_component(name ${IMAGE} NAME)
+file(SIZE ${IMAGE} size)
+execute_process(COMMAND ${OBJDUMP} -p ${IMAGE} OUTPUT_VARIABLE headers RESULT_VARIABLE failed)
+string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${headers}")
+string(REPLACE "DLL Name: " "" imports "${imports}")
+string(REPLACE ";" " " shown "${imports}")
+message(STATUS "${name}: ${size} bytes (at most ${MAX_SIZE}), imports ${shown}")
+
+set(faults)
+if(failed)
+    list(APPEND faults "objdump cannot read it")
+endif()
+if(size GREATER MAX_SIZE)
+    list(APPEND faults "${size} bytes, over the ${MAX_SIZE} allowed")
+endif()
+if(NOT headers MATCHES "Subsystem[ \t]+0+3[ \t]")
+    list(APPEND faults "not a console program")
+endif()
+foreach(dll ${imports})
+    if(NOT dll IN_LIST DLLS)
+        list(APPEND faults "imports ${dll}")
+    endif()
+endforeach()
+if(faults)
+    file(REMOVE ${IMAGE})
+    string(REPLACE ";" "; " faults "${faults}")
+    message(FATAL_ERROR "${name}: ${faults}")
+endif()

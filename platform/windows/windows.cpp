@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: ISC
+// The handles on Windows, through Win32 calls alone, and the process entry. The C runtime's
+// stdio would turn LF into CR LF on its own, so standard output is written with WriteFile.
+#include <windows.h>
+
+#include "filter/status.hpp"
+#include "platform/files.hpp"
+
+// The path is taken as it stands, whatever the runtime's default for wildcards.
+extern "C" {
+int _dowildcard = 0;
+}
+
+namespace {
+
+// Kernel handles have 32 significant bits, in 64-bit processes too, so one fits the int of the
+// shared class; INVALID_HANDLE_VALUE is -1 there.
+HANDLE handle_of(int handle) { return LongToHandle(handle); }
+
+HANDLE output() { return GetStdHandle(STD_OUTPUT_HANDLE); }
+
+// The core hands the path on untouched, so it stays the UTF-16 argument that Windows gave: no
+// conversion to a code page, and so no name that cannot be opened.
+const char* as_path(const wchar_t* argument) { return reinterpret_cast<const char*>(argument); }
+const wchar_t* as_wide(const char* path) { return reinterpret_cast<const wchar_t*>(path); }
+
+}  // namespace
+
+namespace platform {
+
+file::~file() {
+    if (handle_ != -1) static_cast<void>(CloseHandle(handle_of(handle_)));
+}
+
+// Others may go on reading, writing, renaming or deleting the file meanwhile, as on POSIX. A
+// directory does not open: that takes FILE_FLAG_BACKUP_SEMANTICS.
+bool file::open(const char* path) {
+    const HANDLE opened =
+        CreateFileW(as_wide(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    handle_ = HandleToLong(opened);
+    return opened != INVALID_HANDLE_VALUE;
+}
+
+long file::read(unsigned char* to, std::size_t n) {
+    DWORD got;
+    if (ReadFile(handle_of(handle_), to, static_cast<DWORD>(n), &got, nullptr)) return static_cast<long>(got);
+    // A pipe whose writer has closed it ends so, not with a count of 0.
+    return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
+}
+
+bool file::close() {
+    const BOOL closed = CloseHandle(handle_of(handle_));
+    handle_ = -1;
+    return closed != 0;
+}
+
+// A pipe or a device may take part of a write; the rest is written here, so the layer above
+// sees the whole chunk or -1. A write that moves nothing would be asked again for ever: it is
+// a failure, as on the other platforms.
+long standard_output::write(const unsigned char* from, std::size_t n) {
+    std::size_t done = 0;
+    while (done < n) {
+        DWORD put;
+        if (!WriteFile(output(), from + done, static_cast<DWORD>(n - done), &put, nullptr) || put == 0) {
+            return -1;
+        }
+        done += put;
+    }
+    return static_cast<long>(done);
+}
+
+// The console and NUL are character devices; so are /dev/null and a terminal under wine.
+bool standard_output::is_char_device() { return GetFileType(output()) == FILE_TYPE_CHAR; }
+
+bool standard_output::close() { return CloseHandle(output()) != 0; }
+
+}  // namespace platform
+
+// wmain, with -municode: the arguments in UTF-16, split by the C runtime as Windows programs
+// split them.
+int wmain(int argc, wchar_t** argv) {
+    // A parent may start the program with no standard output at all. The invalid handle is also
+    // the process's own pseudo-handle, whose close succeeds, so an empty input would pass.
+    const HANDLE out = output();
+    if (out == nullptr || out == INVALID_HANDLE_VALUE) return filter::status::failed;
+    return platform::program_main(argc > 1 ? as_path(argv[1]) : nullptr) & 0xFF;
+}

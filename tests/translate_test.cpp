@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: ISC
+// The platform's inner step against a byte-at-a-time model, on text of every density and at
+// every length and alignment around its chunks, with guard bytes behind the room it may use.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "filter/drop_sets.hpp"
+#include "filter/run.hpp"
+#include "textout/translate.hpp"
+
+namespace {
+
+using textout::byte;
+
+template <auto& pass>
+std::string model(const std::string& in, std::size_t& kept) {
+    std::string out;
+    kept = 0;
+    for (const char c : in) {
+        const auto b = static_cast<byte>(c);
+        if (pass.drops(b)) continue;
+        ++kept;
+        if (b == textout::lf) out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+// Text drawn from an alphabet by a fixed generator: the denser the alphabet in special bytes,
+// the shorter the runs between them.
+std::string text(const std::string& alphabet, std::size_t n, unsigned seed) {
+    std::string s;
+    for (unsigned x = seed; s.size() < n;) {
+        x = x * 1103515245 + 12345;
+        s += alphabet[(x >> 16) % alphabet.size()];
+    }
+    return s;
+}
+
+template <auto& pass>
+void check(const std::string& in, std::size_t offset) {
+    constexpr byte guard = 0xA5;
+    std::vector<byte> from(offset + in.size());
+    for (std::size_t i = 0; i < in.size(); ++i) from[offset + i] = static_cast<byte>(in[i]);
+    std::vector<byte> room(2 * in.size() + textout::translate_slack + 64, guard);
+    std::size_t kept;
+    const std::string expected = model<pass>(in, kept);
+
+    const textout::translated got =
+        textout::translate<pass>(from.data() + offset, from.data() + from.size(), room.data());
+    const std::string out(room.begin(), room.begin() + (got.end - room.data()));
+    ASSERT_EQ(out, expected) << "offset " << offset << ", length " << in.size();
+    ASSERT_EQ(got.kept, kept);
+    const std::size_t used = out.size() + textout::translate_slack;
+    for (std::size_t i = used; i < room.size(); ++i) ASSERT_EQ(room[i], guard) << "written past the slack at " << i;
+}
+
+const std::vector<std::string> alphabets = {
+    "abcdefghijklmnopqrstuvwxyz ",  // no special bytes at all
+    "abcdefghijklmnopqrstuvwxyz \n",
+    "abcdefghijklmnopqrstuvwxyz\r\n\x1a",
+    "x\r\n\x1a",
+    "\r\n",
+    "\n",
+    "\r",
+    std::string("\0\xff\r\n\x1a\x80\x7f\x01", 8),  // values next to the special ones and beyond 127
+};
+
+template <auto& pass>
+void check_all() {
+    unsigned seed = 1;
+    for (const auto& alphabet : alphabets) {
+        for (std::size_t n = 0; n <= 80; ++n) {
+            for (std::size_t offset = 0; offset < 4; ++offset) check<pass>(text(alphabet, n, seed++), offset);
+        }
+        check<pass>(text(alphabet, 4096, seed++), 0);
+    }
+    // One special byte at each place in a long run of plain ones.
+    for (const char special : {'\r', '\n', '\x1a'}) {
+        for (std::size_t at = 0; at < 70; ++at) {
+            std::string s(70, 'p');
+            s[at] = special;
+            check<pass>(s, 0);
+        }
+    }
+}
+
+TEST(InnerStep, TextModeMatchesTheModel) { check_all<textout::text_mode>(); }
+TEST(InnerStep, TocrlfMatchesTheModel) { check_all<filter::drop_pass<filter::tocrlf_drop>>(); }
+TEST(InnerStep, TocrMatchesTheModel) { check_all<filter::drop_pass<filter::tocr_drop>>(); }
+
+}  // namespace

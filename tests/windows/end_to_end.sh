@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: ISC
+# The Windows programs as real processes under wine: files, pipes, devices, faults and statuses.
+#   end_to_end.sh DIR EMULATOR...   (DIR holds tocrlf.exe and tocr.exe)
+set -u
+bin=$(cd "$1" && pwd)
+emulator=("${@:2}")
+. "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
+
+# run PROGRAM ARGS... : runs with stdout to $work/out and sets $status. Wine's own messages
+# would go to standard error, so nothing is asked of it there.
+run() { "${emulator[@]}" "$bin/$1.exe" "${@:2}" >"$work/out" 2>"$work/err"; status=$?; }
+
+expect() { # WHAT STATUS EXPECTED_FILE
+    [ "$status" = "$2" ] || fail "$1: status $status, not $2"
+    cmp -s "$work/out" "$3" || fail "$1: output differs from $3"
+}
+
+program_of() { case $1 in CRL) echo tocrlf ;; CR) echo tocr ;; esac; }
+
+# The shared table, to a file and through a pipe.
+for name in $(make_cases "$work"); do
+    for kind in CRL CR; do
+        program=$(program_of $kind)
+        run "$program" "$work/$name.IN"
+        expect "$program $name to a file" 0 "$work/$name.$kind"
+        "${emulator[@]}" "$bin/$program.exe" "$work/$name.IN" 2>/dev/null | cat >"$work/out"
+        status=${PIPESTATUS[0]}
+        expect "$program $name through a pipe" 0 "$work/$name.$kind"
+    done
+done
+
+# Every block boundary, against general tools; the output fed back in comes out unchanged.
+make_text "$work/big" 300000
+expect_tocrlf "$work/big" >"$work/big.crlf"
+expect_tocr "$work/big" >"$work/big.cr"
+for kind in crlf cr; do
+    run to$kind "$work/big"
+    expect "to$kind on a large text" 0 "$work/big.$kind"
+    run to$kind "$work/big.$kind"
+    expect "to$kind on its own output" 0 "$work/big.$kind"
+done
+
+# The path comes from the UTF-16 command line: a name outside the ANSI code page opens, spaces
+# and all, and arguments after the first are ignored.
+unicode="$work/дом αβ 日本.txt"
+cp "$work/MIXED.IN" "$unicode"
+run tocrlf "$unicode" "$work/missing" extra
+expect "a name outside the code page, and extra arguments" 0 "$work/MIXED.CRL"
+
+: >"$work/nothing"
+for program in tocrlf tocr; do
+    run $program
+    expect "$program with no path" 2 "$work/nothing"
+    run $program "$work/missing"
+    expect "$program on a missing file" 1 "$work/nothing"
+    run $program "$work"
+    expect "$program on a directory, which does not open on Windows" 1 "$work/nothing"
+done
+
+# The Win32 calls become system calls of the same size, on descriptors of wine's own: strace
+# follows wine's processes and names each descriptor's file, and the output file is matched by
+# its path. A write cut short by another thread's call shows its size on an unfinished line.
+trace() { timeout 60 strace -f -y -qq -o "$work/trace" "$@"; }
+sizes() { # PATH: the sizes of the writes to PATH, each followed by a comma
+    perl -ne 'BEGIN { $path = shift } $s .= "$1," if /^\d+ +write\(\d+<\Q$path\E>, .*, (\d+)(?:\) +=| <unfinished)/;
+        END { print $s }' "$1" "$work/trace"
+}
+
+trace -e trace=write "${emulator[@]}" "$bin/tocrlf.exe" "$work/big" >"$work/out" 2>/dev/null
+status=$?
+expect "tocrlf under strace" 0 "$work/big.crlf"
+sizes "$work/out" | tr , '\n' | awk '$1 > 512 { bad = bad " " $1 } END { if (NR == 0) print "no writes"; else if (bad) print "writes of" bad }' \
+    >"$work/pattern"
+[ -s "$work/pattern" ] && fail "blocks to a file: $(cat "$work/pattern")"
+
+trace -e trace=write "${emulator[@]}" "$bin/tocrlf.exe" "$work/MIXED.IN" >/dev/null 2>&1
+[ "$(sizes /dev/null)" = "1,2,1,2," ] || fail "byte by byte to /dev/null: writes of $(sizes /dev/null)"
+
+# /dev/full, a character device, fails the first byte; a reader that goes away fails a write
+# too, since Windows has no SIGPIPE to end the program. Both give 255, and nothing more is
+# written after the failure.
+for program in tocrlf tocr; do
+    trace -e trace=write "${emulator[@]}" "$bin/$program.exe" "$work/big" >/dev/full 2>/dev/null
+    status=$?
+    [ $status = 255 ] || fail "$program to /dev/full: status $status"
+    [ "$(sizes /dev/full)" = 1, ] || fail "$program to /dev/full: writes of $(sizes /dev/full)"
+    "${emulator[@]}" "$bin/$program.exe" "$work/big" 2>/dev/null | head -c 1 >/dev/null
+    status=${PIPESTATUS[0]}
+    [ $status = 255 ] || fail "$program with a reader that goes away: status $status"
+done
+
+# With no standard output the run fails before it opens anything.
+trace -e trace=openat "${emulator[@]}" "$bin/tocrlf.exe" "$work/big" >&- 2>/dev/null
+status=$?
+[ $status = 255 ] || fail "standard output closed: status $status"
+grep -q 'big"' "$work/trace" && fail "standard output closed: the input was opened"
+
+# Faults injected into the system calls under wine's read and write: the status, and the
+# output, whole or the true prefix up to the failure.
+head -c 512 "$work/big" >"$work/block"
+expect_tocrlf "$work/block" >"$work/block.crlf"
+head -c 512 "$work/big.crlf" >"$work/first.crlf"
+tail -c +4 "$work/big.crlf" >"$work/big.crlf-3"
+fault() { # WHAT STATUS EXPECTED_FILE STRACE_OPTIONS...
+    local what=$1 want=$2 file=$3
+    shift 3
+    trace "$@" "${emulator[@]}" "$bin/tocrlf.exe" "$work/big" >"$work/out" 2>/dev/null
+    status=$?
+    expect "$what" "$want" "$file"
+}
+fault "a read that fails with EIO after the first block" 255 "$work/block.crlf" \
+    -P "$work/big" -e trace=read -e inject=read:error=EIO:when=2
+fault "a write that fails with EIO" 255 "$work/first.crlf" \
+    -P "$work/out" -e trace=write -e inject=write:error=EIO:when=2
+[ "$(sizes "$work/out" | tr -cd ,)" = ,, ] || fail "a write that fails: writes of $(sizes "$work/out")"
+fault "three writes that report one byte each" 0 "$work/big.crlf-3" \
+    -P "$work/out" -e trace=write -e inject=write:retval=1:when=1..3
+
+finish Windows
