@@ -11,6 +11,15 @@ fail() {
     failures=$((failures + 1))
 }
 
+# A run leaves $status and its output in $work/out.
+expect() { # WHAT STATUS EXPECTED_FILE
+    [ "$status" = "$2" ] || fail "$1: status $status, not $2"
+    cmp -s "$work/out" "$3" || fail "$1: output differs from $3"
+}
+
+# The program that a case file's suffix names.
+program_of() { case $1 in CRL) echo tocrlf ;; CR) echo tocr ;; esac; }
+
 finish() { # WHAT
     if [ $failures -gt 0 ]; then
         echo "$failures $1 checks failed"

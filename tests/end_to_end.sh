@@ -15,13 +15,6 @@ run() {
     [ -s "$work/err" ] && fail "$1 ${*:2} wrote to standard error"
 }
 
-expect() { # WHAT STATUS EXPECTED_FILE
-    [ "$status" = "$2" ] || fail "$1: status $status, not $2"
-    cmp -s "$work/out" "$3" || fail "$1: output differs from $3"
-}
-
-program_of() { case $1 in CRL) echo tocrlf ;; CR) echo tocr ;; esac; }
-
 # The shared table, to a file and through a pipe; a character device only takes the status.
 for name in $(make_cases "$work"); do
     for kind in CRL CR; do

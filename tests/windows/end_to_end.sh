@@ -11,13 +11,6 @@ emulator=("${@:2}")
 # would go to standard error, so nothing is asked of it there.
 run() { "${emulator[@]}" "$bin/$1.exe" "${@:2}" >"$work/out" 2>"$work/err"; status=$?; }
 
-expect() { # WHAT STATUS EXPECTED_FILE
-    [ "$status" = "$2" ] || fail "$1: status $status, not $2"
-    cmp -s "$work/out" "$3" || fail "$1: output differs from $3"
-}
-
-program_of() { case $1 in CRL) echo tocrlf ;; CR) echo tocr ;; esac; }
-
 # The shared table, to a file and through a pipe.
 for name in $(make_cases "$work"); do
     for kind in CRL CR; do
