@@ -17,7 +17,8 @@
 
 namespace textout::chunked {
 
-// Per byte value: what it becomes, how many of those bytes count, and whether it is dropped.
+// Per byte value: what it becomes, how many of those bytes count, and whether it is dropped
+// (which the length tells too, but a table lets the count be one addition).
 template <std::size_t N>
 struct table {
     std::array<std::array<byte, 2>, 256> out{};
@@ -98,8 +99,9 @@ struct cursor {
 // bytes that share a group with a special one come out the same either way.
 inline constexpr unsigned group = 4;
 
+// A chunk is stored whole, and a byte's pair too; a chunk is at least one group long.
 template <class Scan>
-inline constexpr std::size_t slack = Scan::width > 2 ? Scan::width : 2;
+inline constexpr std::size_t slack = Scan::width;
 
 template <class Scan, auto& t>
 translated translate(const byte* from, const byte* const end, byte* const to) {
