@@ -7,39 +7,25 @@ bin=$(cd "$1" && pwd)
 emulator=("${@:2}")
 . "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
+launch() { "${emulator[@]}" "$bin/$1" "${@:2}"; }
+
 # run PROGRAM ARGS... : runs with stdout to $work/out; sets $status, and fails if anything
 # reached standard error.
 run() {
-    "${emulator[@]}" "$bin/$1" "${@:2}" >"$work/out" 2>"$work/err"
+    launch "$@" >"$work/out" 2>"$work/err"
     status=$?
     [ -s "$work/err" ] && fail "$1 ${*:2} wrote to standard error"
 }
 
-# The shared table, to a file and through a pipe; a character device only takes the status.
+check_conversions
+
+# A character device only takes the status.
 for name in $(make_cases "$work"); do
-    for kind in CRL CR; do
-        program=$(program_of $kind)
-        run "$program" "$work/$name.IN"
-        expect "$program $name to a file" 0 "$work/$name.$kind"
-        "${emulator[@]}" "$bin/$program" "$work/$name.IN" | cat >"$work/out"
-        status=${PIPESTATUS[0]}
-        expect "$program $name through a pipe" 0 "$work/$name.$kind"
-        "${emulator[@]}" "$bin/$program" "$work/$name.IN" >/dev/null
+    for program in tocrlf tocr; do
+        launch "$program" "$work/$name.IN" >/dev/null
         status=$?
         [ $status = 0 ] || fail "$program $name to /dev/null: status $status"
     done
-done
-
-# Every block boundary, against general tools; the output fed back in comes out unchanged.
-make_text "$work/big" 300000
-expect_tocrlf "$work/big" >"$work/big.crlf"
-expect_tocr "$work/big" >"$work/big.cr"
-for kind in crlf cr; do
-    program=to$kind
-    run $program "$work/big"
-    expect "$program on a large text" 0 "$work/big.$kind"
-    run $program "$work/big.$kind"
-    expect "$program on its own output" 0 "$work/big.$kind"
 done
 
 # Paths are taken as they stand, and arguments after the first are ignored.

@@ -7,32 +7,11 @@ bin=$(cd "$1" && pwd)
 emulator=("${@:2}")
 . "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
 
-# run PROGRAM ARGS... : runs with stdout to $work/out and sets $status. Wine's own messages
-# would go to standard error, so nothing is asked of it there.
-run() { "${emulator[@]}" "$bin/$1.exe" "${@:2}" >"$work/out" 2>"$work/err"; status=$?; }
+# Wine's own messages would go to standard error, so nothing is asked of it there.
+launch() { "${emulator[@]}" "$bin/$1.exe" "${@:2}" 2>/dev/null; }
+run() { launch "$@" >"$work/out"; status=$?; }
 
-# The shared table, to a file and through a pipe.
-for name in $(make_cases "$work"); do
-    for kind in CRL CR; do
-        program=$(program_of $kind)
-        run "$program" "$work/$name.IN"
-        expect "$program $name to a file" 0 "$work/$name.$kind"
-        "${emulator[@]}" "$bin/$program.exe" "$work/$name.IN" 2>/dev/null | cat >"$work/out"
-        status=${PIPESTATUS[0]}
-        expect "$program $name through a pipe" 0 "$work/$name.$kind"
-    done
-done
-
-# Every block boundary, against general tools; the output fed back in comes out unchanged.
-make_text "$work/big" 300000
-expect_tocrlf "$work/big" >"$work/big.crlf"
-expect_tocr "$work/big" >"$work/big.cr"
-for kind in crlf cr; do
-    run to$kind "$work/big"
-    expect "to$kind on a large text" 0 "$work/big.$kind"
-    run to$kind "$work/big.$kind"
-    expect "to$kind on its own output" 0 "$work/big.$kind"
-done
+check_conversions
 
 # The path comes from the UTF-16 command line: a name outside the ANSI code page opens, spaces
 # and all, and arguments after the first are ignored.
