@@ -50,11 +50,4 @@ if(BUILD_TESTING)
     add_subdirectory(tests/windows)
 endif()
 
-# cpack -G ZIP: tocrlf-VERSION-win64.zip, with the programs, the README and the licence at the
-# top of one folder.
-install(TARGETS tocrlf tocr RUNTIME DESTINATION .)
-install(FILES README.md LICENSE DESTINATION .)
-set(CPACK_PACKAGE_NAME tocrlf)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_GENERATOR ZIP)
-include(CPack)
+include(cmake/windows_zip.cmake)
