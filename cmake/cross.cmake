@@ -64,8 +64,10 @@ foreach(build arm64:aarch64-linux-gnu armhf:arm-linux-gnueabihf ppc64el:powerpc6
     cross_build(${arch} ${arch} "" "clang;qemu-user;googletest;binutils-${triple};libc6-dev-${arch}-cross;libstdc++-12-dev-${arch}-cross;libgcc-12-dev-${arch}-cross")
 endforeach()
 
-# i386 twice: for Debian's baseline, which has no SSE2, and given -msse2 the way a distribution
-# gives flags, in CXXFLAGS.
-cross_build(i386 i386 portable "g++-multilib;googletest")
-cross_build(i386-sse2 i386 x86-64 "g++-multilib;googletest" "CXXFLAGS=$ENV{CXXFLAGS} -msse2")
-large_file_test(i386 ${CMAKE_BINARY_DIR}/cross/i386)
+# i386 on an amd64 host, twice: for Debian's baseline, which has no SSE2, and given -msse2 the
+# way a distribution gives flags, in CXXFLAGS.
+if(CMAKE_HOST_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+    cross_build(i386 i386 portable "g++-multilib;googletest")
+    cross_build(i386-sse2 i386 x86-64 "g++-multilib;googletest" "CXXFLAGS=$ENV{CXXFLAGS} -msse2")
+    large_file_test(i386 ${CMAKE_BINARY_DIR}/cross/i386)
+endif()
