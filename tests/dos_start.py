@@ -71,11 +71,14 @@ class Run:
 
     The block is the memory that DOS gave the program, counted from the PSP; SP starts 2 below
     its end, or at FFFEh when it holds 64 KiB or more, unless sp says otherwise. With
-    overcount=(k, extra), the stub DOS reports extra bytes more than it read on read k."""
+    overcount=(k, extra), the stub DOS reports extra bytes more than it read on read k. Watch,
+    if given, is called with the emulator, the address and the size of each instruction before
+    it runs."""
 
     def __init__(self, image, cpu, version=(3, 30), block=0x10000, count=None, tail=b"\r",
-                 files=None, device=False, sp=None, overcount=None):
+                 files=None, device=False, sp=None, overcount=None, steps=STEP_LIMIT, watch=None):
         self.cpu, self.version, self.files, self.device = cpu, version, files or {}, device
+        self.watch = watch
         assert block % 16 == 0, "DOS gives memory in paragraphs"
         self.block = min(block, 0x10000)
         self.overcount, self.reads = overcount, 0
@@ -115,11 +118,11 @@ class Run:
                 uc.hook_add(UC_HOOK_MEM_READ, self.on_read, None, begin, end)
                 uc.hook_add(UC_HOOK_MEM_WRITE, self.on_write, None, begin, end)
         try:
-            uc.emu_start(0x100, 0x10000, count=STEP_LIMIT)
+            uc.emu_start(0x100, 0x10000, count=steps)
         except Exception as error:  # the CPU faulted: an opcode it lacks, memory not there
             self.fault(f"CPU exception: {error}")
         if self.status is None and not self.faults:
-            self.fault(f"did not end within {STEP_LIMIT} instructions")
+            self.fault(f"did not end within {steps} instructions")
         for verb, offsets, where in (("read", self.stray_reads, "its PSP fields and the block"),
                                      ("wrote", self.stray_writes, "the program's block")):
             if offsets:
@@ -143,6 +146,8 @@ class Run:
         problem, self.pushed = verdict
         if problem:
             self.fault(problem)
+        elif self.watch:
+            self.watch(uc, address, size)
 
     def judge(self, address):
         """What is wrong with the instruction at ADDRESS, if anything; and whether it is PUSHF."""
