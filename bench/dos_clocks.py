@@ -263,7 +263,7 @@ def profile(build, name, shape, size):
     data = make(size)
     clock = measure(program.image, data, program.convert)
     print(f"{name} on {title}: {clock.clocks / size:.2f} clocks a byte")
-    for address, clocks in clock.by_instruction.most_common(25):
+    for address, clocks in clock.by_instruction.most_common(int(__import__("os").environ.get("TOP", "25"))):
         print(f"{clocks / size:8.3f}  {address - 0x10000:04X}h  {clock.decoded[address].text}")
 
 

@@ -11,6 +11,7 @@ that PUSHF stores gets bits 12 to 15 as that CPU gives them. A small DOS answers
 Usage: dos_start.py DIR, where DIR holds TOCRLF.COM and TOCR.COM with their linker maps.
 """
 
+import random
 import re
 import sys
 from pathlib import Path
@@ -259,6 +260,10 @@ class Program:
 TEXT = b"".join(b"line %d of a short text%s" % (i, (b"\n", b"\r\n", b"\r", b"\x1a\n")[i % 4])
                 for i in range(300))
 WORD = b"D" * 127
+# Each byte that a pass stops at or may take for one, after plain runs of every length up to
+# two of the inner step's rounds, so that it lands at every place in one; then bytes at random.
+RUNS = b"".join(b"a" * n + bytes([stop]) for stop in b"\n\r\x1a\0\t\x0b\x1b\x9b\xff" for n in range(34))
+MIXTURE = RUNS + random.Random(21).randbytes(3000) + b"\r\n" * 40 + b"x\n" * 40 + b"abc"
 
 
 def problems(run, status, calls=None, opened=None, output=None):
@@ -285,11 +290,11 @@ def unfit(program, cpu, block=0x10000, sp=None):
 
 
 def converts(program, cpu=I386, block=0x10000, device=False, count=None, tail=b" IN.TXT\r",
-             name=b"IN.TXT", sp=None):
+             name=b"IN.TXT", sp=None, text=TEXT):
     """The program opens the file named by the tail's first word, and converts it."""
-    run = Run(program.image, cpu, block=block, count=count, tail=tail, files={name: TEXT},
+    run = Run(program.image, cpu, block=block, count=count, tail=tail, files={name: text},
               device=device, sp=sp)
-    found = problems(run, 0, opened=[name], output=program.convert(TEXT))
+    found = problems(run, 0, opened=[name], output=program.convert(text))
     if run.lowest_sp < program.bss_end:
         found.append(f"the stack reached {run.lowest_sp:04X}h, below the BSS's end")
     return found
@@ -321,6 +326,8 @@ def cases(p):
         ("in the least block DOS loads it into, status 3 at once", lambda: unfit(p, I386, p.least)),
         ("in the least block that holds it, a conversion", lambda: converts(p, block=p.fits)),
         ("the same to a device", lambda: converts(p, block=p.fits, device=True)),
+        ("every stop after every run length, and random bytes", lambda: converts(p, text=MIXTURE)),
+        ("every tail length", lambda: [f for n in range(1, 40) for f in converts(p, text=MIXTURE[:n])]),
         ("a 12 KiB block with SP at FFFEh, a conversion inside the block",
          lambda: converts(p, block=0x3000, sp=0xFFFE)),
         ("a block one paragraph too small with SP at FFFEh, status 3 at once",

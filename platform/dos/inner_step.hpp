@@ -1,51 +1,110 @@
 // SPDX-License-Identifier: ISC
-// The inner step on DOS. A 386 runs through plain bytes fastest with its string instructions,
-// which memchr and memcpy use here (runtime.cpp), so the pass goes run by run: the next place
-// of each special byte is searched for once and kept until the copy passes it.
+// The inner step on DOS, for a 386 in real mode, where a taken jump costs ten clocks or so and
+// a byte-at-a-time scan eight a byte. The pass goes in two gears:
+//
+//   while bytes are left:
+//       skip: while 8 bytes are left and none of them is below the bound, store them at to
+//       step: put bytes through the pass one at a time, while they are below the bound or
+//             too few are left for a skip
+//
+// - The bound is one above the highest special byte (1Bh for TOCRLF, 0Bh for TOCR), so one
+//   test tells a double word of plain text: (x - bound each byte) & ~x has the top bit set in
+//   the first byte below the bound (a borrow from it may flag bytes above it, never below).
+// - A skip stores each double word before it tests it, so plain text is copied as it is
+//   scanned; the bytes from the first stop on are then written again by the step. So the pass
+//   may write up to eight bytes past the end of its output.
+// - Two double words share one test and a skip goes sixteen bytes a round, since the jump back
+//   costs as much as a test. The skip is assembly: what the compiler makes of it in 16-bit code
+//   costs twice the clocks.
+// - The step is the plain loop of the pass, for the line ends and the bytes around them; a byte
+//   below the bound that is not special (a tab, say) costs only a stop.
+//
+// Every pointer lies in the one 64 KiB segment and stays inside the buffer it was made from: a
+// read never counts more than the buffer it fills (dos.cpp), and the output has room for all of
+// it and the slack. So 16-bit addressing, here and in runtime.cpp's string instructions, never
+// wraps.
 #pragma once
 
-#include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include "textout/bytes.hpp"
 #include "textout/translation.hpp"
 
 namespace textout {
 
-inline constexpr std::size_t translate_slack = 0;
+inline constexpr std::size_t translate_slack = 8;
 
-inline const byte* find(const byte* from, const byte* end, byte value) {
-    const void* hit = __builtin_memchr(from, value, static_cast<std::size_t>(end - from));
-    return hit != nullptr ? static_cast<const byte*>(hit) : end;
+namespace dos {
+
+template <auto& t>
+inline constexpr unsigned bound = [] {
+    unsigned high = 0;
+    for (const byte b : specials_of<t>) high = b > high ? b : high;
+    return high + 1;
+}();
+
+// The pair of double words at 0(%si) and 4(%si) to 0(%di) and 4(%di); ZF clear if it holds a
+// stop, and then EDX has the stops of the first word, ECX those of either.
+#define TEXTOUT_DOS_PAIR(at)                                                            \
+    "movl " #at "(%%si), %%eax\n\t movl %%eax, " #at "(%%di)\n\t"                       \
+    "leal -%c[below](%%eax), %%edx\n\t notl %%eax\n\t andl %%eax, %%edx\n\t"            \
+    "movl " #at "+4(%%si), %%eax\n\t movl %%eax, " #at "+4(%%di)\n\t"                   \
+    "leal -%c[below](%%eax), %%ecx\n\t notl %%eax\n\t andl %%eax, %%ecx\n\t"            \
+    "orl %%edx, %%ecx\n\t testl $0x80808080, %%ecx\n\t"
+
+// Moves from and to over the plain bytes, and stops at the first byte below the bound, or where
+// fewer than 8 bytes are left.
+template <auto& t>
+[[gnu::always_inline]] inline void skip(const byte*& from, byte*& to, const byte* end) {
+    const byte* last = end - 16;
+    asm("cmpw %%bx, %%si\n\t ja 3f\n"
+        "1:\n\t" TEXTOUT_DOS_PAIR(0) "jnz 5f\n"
+        "2:\n\t" TEXTOUT_DOS_PAIR(8) "jnz 4f\n\t"
+        "addw $16, %%si\n\t addw $16, %%di\n\t cmpw %%bx, %%si\n\t jbe 1b\n"
+        // Fewer than 16 left: if 8 are, the second pair of the round takes them.
+        "3:\n\t leaw -8(%%si), %%ax\n\t cmpw %%bx, %%ax\n\t ja 9f\n\t"
+        "movw %%ax, %%si\n\t subw $8, %%di\n\t jmp 2b\n"
+        "4:\n\t addw $8, %%si\n\t addw $8, %%di\n"
+        // The stop is in the pair at si: in its first word if EDX says so, else in the second.
+        "5:\n\t testl $0x80808080, %%edx\n\t jnz 6f\n\t"
+        "addw $4, %%si\n\t addw $4, %%di\n\t movl %%ecx, %%edx\n"
+        "6:\n\t testb %%dl, %%dl\n\t js 9f\n\t incw %%si\n\t incw %%di\n\t"
+        "testb %%dh, %%dh\n\t js 9f\n\t incw %%si\n\t incw %%di\n\t"
+        "testl $0x800000, %%edx\n\t jnz 9f\n\t incw %%si\n\t incw %%di\n"
+        "9:"
+        : "+S"(from), "+D"(to), "+b"(last)
+        : [below] "i"(bound<t> * 0x01010101u)
+        : "eax", "ecx", "edx", "cc", "memory");
 }
+
+#undef TEXTOUT_DOS_PAIR
+
+}  // namespace dos
 
 template <auto& t>
 translated translate(const byte* from, const byte* const end, byte* const start) {
     const auto given = static_cast<std::size_t>(end - from);
     std::size_t dropped = 0;
     byte* to = start;
-    constexpr auto& specials = specials_of<t>;
-    constexpr std::size_t n = specials.size();
-    std::array<const byte*, n> next;
-    for (std::size_t i = 0; i < n; ++i) next[i] = find(from, end, specials[i]);
-    for (;;) {
-        const byte* stop = next[0];
-        for (std::size_t i = 1; i < n; ++i) stop = next[i] < stop ? next[i] : stop;
-        const auto run = static_cast<std::size_t>(stop - from);
-        copy(to, from, run);
-        to += run;
-        if (stop == end) return {to, given - dropped};
-        if (t.drops(*stop)) {
-            ++dropped;
-        } else {
-            *to++ = cr;
-            *to++ = lf;
-        }
-        from = stop + 1;
-        for (std::size_t i = 0; i < n; ++i) {
-            if (next[i] == stop) next[i] = find(from, end, specials[i]);
-        }
+    while (from != end) {
+        dos::skip<t>(from, to, end);
+        do {
+            if (from == end) break;
+            const byte b = *from++;
+            if (b >= dos::bound<t>) {
+                *to++ = b;
+            } else if (t.drops(b)) {
+                ++dropped;
+            } else if (t.expands() && b == lf) {
+                *to++ = cr;
+                *to++ = lf;
+            } else {
+                *to++ = b;
+            }
+        } while (end - from < 8 || *from < dos::bound<t>);
     }
+    return {to, given - dropped};
 }
 
 }  // namespace textout
