@@ -250,9 +250,11 @@ class Program:
                                  (folder / f"{name}.map").read_text(), re.M)
         symbols = {symbol: int(value, 16) for value, symbol in assignments}
         self.bss_end = symbols["__bss_end"]
-        # The least block that holds the PSP, the image, the BSS, the stack and the word that
-        # SP starts below, in DOS's 16-byte paragraphs.
-        self.fits = paragraphs(self.bss_end + symbols["stack_size"] + 2)
+        # What it needs above the PSP: its image, its BSS and its stack. The least block that
+        # holds that and the word that SP starts below, in DOS's 16-byte paragraphs; with SP
+        # at FFFEh the stack starts at the block's end, and one paragraph less may do.
+        self.need = self.bss_end + symbols["stack_size"]
+        self.fits = paragraphs(self.need + 2)
         # The least that DOS loads a .COM into: the PSP, the file and 256 bytes.
         self.least = paragraphs(0x100 + len(self.image) + 0x100)
 
@@ -331,8 +333,10 @@ def cases(p):
         ("a 12 KiB block with SP at FFFEh, a conversion inside the block",
          lambda: converts(p, block=0x3000, sp=0xFFFE)),
         ("a block one paragraph too small with SP at FFFEh, status 3 at once",
-         lambda: unfit(p, I386, p.fits - 16, sp=0xFFFE)),
-        ("the same on an 8086", lambda: unfit(p, I8086, p.fits - 16, sp=0xFFFE)),
+         lambda: unfit(p, I386, paragraphs(p.need) - 16, sp=0xFFFE)),
+        ("the same on an 8086", lambda: unfit(p, I8086, paragraphs(p.need) - 16, sp=0xFFFE)),
+        ("the least block with SP at FFFEh, a conversion",
+         lambda: converts(p, block=paragraphs(p.need), sp=0xFFFE)),
         ("a first read that counts one byte more than asked, a failure", lambda: misread(p, 0, 1)),
         ("a first read that counts F000h bytes more, a failure", lambda: misread(p, 0, 0xF000)),
         ("a later read that counts one byte more, the bytes before it",

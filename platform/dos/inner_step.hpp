@@ -87,10 +87,12 @@ translated translate(const byte* from, const byte* const end, byte* const start)
     const auto given = static_cast<std::size_t>(end - from);
     std::size_t dropped = 0;
     byte* to = start;
-    while (from != end) {
+    const byte* const last_skip = end - 8;
+    for (;;) {
         dos::skip<t>(from, to, end);
         do {
-            if (from == end) break;
+            // A pass that puts no CR in keeps what it writes, and need not count.
+            if (from == end) return {to, t.expands() ? given - dropped : static_cast<std::size_t>(to - start)};
             const byte b = *from++;
             if (b >= dos::bound<t>) {
                 *to++ = b;
@@ -102,9 +104,8 @@ translated translate(const byte* from, const byte* const end, byte* const start)
             } else {
                 *to++ = b;
             }
-        } while (end - from < 8 || *from < dos::bound<t>);
+        } while (from > last_skip || *from < dos::bound<t>);
     }
-    return {to, given - dropped};
 }
 
 }  // namespace textout
