@@ -264,7 +264,8 @@ TEXT = b"".join(b"line %d of a short text%s" % (i, (b"\n", b"\r\n", b"\r", b"\x1
 WORD = b"D" * 127
 # Each byte that a pass stops at or may take for one, after plain runs of every length up to
 # two of the inner step's rounds, so that it lands at every place in one; then bytes at random.
-RUNS = b"".join(b"a" * n + bytes([stop]) for stop in b"\n\r\x1a\0\t\x0b\x1b\x9b\xff" for n in range(34))
+RUNS = b"".join(b"a" * n + bytes([stop]) for stop in b"\n\r\x1a\0\t\x0b\x1b\x9b\xff"
+                for n in range(66))
 MIXTURE = RUNS + random.Random(21).randbytes(3000) + b"\r\n" * 40 + b"x\n" * 40 + b"abc"
 
 

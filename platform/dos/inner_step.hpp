@@ -53,28 +53,55 @@ inline constexpr unsigned bound = [] {
     "leal -%c[below](%%eax), %%ecx\n\t notl %%eax\n\t andl %%eax, %%ecx\n\t"            \
     "orl %%edx, %%ecx\n\t testl $0x80808080, %%ecx\n\t"
 
-// Moves from and to over the plain bytes, and stops at the first byte below the bound, or where
-// fewer than 8 bytes are left.
+// Which bytes below the bound the pass drops, a bit for each.
 template <auto& t>
-[[gnu::always_inline]] inline void skip(const byte*& from, byte*& to, const byte* end) {
-    const byte* last = end - 16;
-    asm("cmpw %%bx, %%si\n\t ja 3f\n"
-        "1:\n\t" TEXTOUT_DOS_PAIR(0) "jnz 5f\n"
-        "2:\n\t" TEXTOUT_DOS_PAIR(8) "jnz 4f\n\t"
-        "addw $16, %%si\n\t addw $16, %%di\n\t cmpw %%bx, %%si\n\t jbe 1b\n"
-        // Fewer than 16 left: if 8 are, the second pair of the round takes them.
-        "3:\n\t leaw -8(%%si), %%ax\n\t cmpw %%bx, %%ax\n\t ja 9f\n\t"
-        "movw %%ax, %%si\n\t subw $8, %%di\n\t jmp 2b\n"
-        "4:\n\t addw $8, %%si\n\t addw $8, %%di\n"
+inline constexpr std::uint32_t drop_bits = [] {
+    std::uint32_t bits = 0;
+    for (const byte b : t.dropped) bits |= std::uint32_t{1} << b;
+    return bits;
+}();
+
+// The whole pass over [from, end) to to, counting the bytes it drops when it must. SI, DI and
+// BX (end - 32) are offsets in the segment, and no buffer lies below its 256th byte, so none of
+// them wraps.
+template <auto& t>
+[[gnu::always_inline]] inline void pass(const byte*& from, byte*& to, const byte* end, std::size_t& dropped) {
+    const byte* last = end - 32;
+    asm(// skip
+        "0:\n\t cmpw %%bx, %%si\n\t ja 3f\n"
+        "1:\n\t" TEXTOUT_DOS_PAIR(0) "jnz 5f\n\t" TEXTOUT_DOS_PAIR(8) "jnz 41f\n\t"
+        TEXTOUT_DOS_PAIR(16) "jnz 42f\n"
+        "2:\n\t" TEXTOUT_DOS_PAIR(24) "jnz 43f\n\t"
+        "addw $32, %%si\n\t addw $32, %%di\n\t cmpw %%bx, %%si\n\t jbe 1b\n"
+        // Fewer than 32 left: while 8 are, the last pair of the round takes them.
+        "3:\n\t leaw -24(%%si), %%ax\n\t cmpw %%bx, %%ax\n\t ja 7f\n\t"
+        "movw %%ax, %%si\n\t subw $24, %%di\n\t jmp 2b\n"
+        "43:\n\t addw $8, %%si\n\t addw $8, %%di\n"
+        "42:\n\t addw $8, %%si\n\t addw $8, %%di\n"
+        "41:\n\t addw $8, %%si\n\t addw $8, %%di\n"
         // The stop is in the pair at si: in its first word if EDX says so, else in the second.
         "5:\n\t testl $0x80808080, %%edx\n\t jnz 6f\n\t"
         "addw $4, %%si\n\t addw $4, %%di\n\t movl %%ecx, %%edx\n"
-        "6:\n\t testb %%dl, %%dl\n\t js 9f\n\t incw %%si\n\t incw %%di\n\t"
-        "testb %%dh, %%dh\n\t js 9f\n\t incw %%si\n\t incw %%di\n\t"
-        "testl $0x800000, %%edx\n\t jnz 9f\n\t incw %%si\n\t incw %%di\n"
+        "6:\n\t testb %%dl, %%dl\n\t js 7f\n\t incw %%si\n\t incw %%di\n\t"
+        "testb %%dh, %%dh\n\t js 7f\n\t incw %%si\n\t incw %%di\n\t"
+        "testl $0x800000, %%edx\n\t jnz 7f\n\t incw %%si\n\t incw %%di\n"
+        // step, with CX at the end
+        "7:\n\t leaw 32(%%bx), %%cx\n"
+        "8:\n\t cmpw %%cx, %%si\n\t jae 9f\n\t"
+        "movb (%%si), %%al\n\t incw %%si\n\t cmpb %[bound], %%al\n\t jae 11f\n\t"
+        // BT takes the bit number modulo 32, and a byte below the bound is below 32.
+        ".if %c[drops]\n\t movl %[drop_bits], %%edx\n\t btl %%eax, %%edx\n\t jc 10f\n\t .endif\n\t"
+        ".if %c[expands]\n\t cmpb $10, %%al\n\t jne 11f\n\t movb $13, (%%di)\n\t incw %%di\n\t .endif\n"
+        "11:\n\t movb %%al, (%%di)\n\t incw %%di\n"
+        // Go on stepping while fewer than 8 are left or the next byte is below the bound.
+        "12:\n\t leaw 8(%%si), %%ax\n\t cmpw %%cx, %%ax\n\t ja 8b\n\t"
+        "cmpb %[bound], (%%si)\n\t jb 8b\n\t jmp 0b\n"
+        "10:\n\t .if %c[counts]\n\t incl %[dropped]\n\t .endif\n\t jmp 12b\n"
         "9:"
-        : "+S"(from), "+D"(to), "+b"(last)
-        : [below] "i"(bound<t> * 0x01010101u)
+        : "+S"(from), "+D"(to), "+b"(last), [dropped] "+m"(dropped)
+        : [below] "i"(bound<t> * 0x01010101u), [bound] "i"(bound<t>),
+          [drop_bits] "i"(drop_bits<t>), [drops] "i"(t.dropped.size() > 0),
+          [expands] "i"(t.expands()), [counts] "i"(t.expands() && t.dropped.size() > 0)
         : "eax", "ecx", "edx", "cc", "memory");
 }
 
@@ -87,25 +114,9 @@ translated translate(const byte* from, const byte* const end, byte* const start)
     const auto given = static_cast<std::size_t>(end - from);
     std::size_t dropped = 0;
     byte* to = start;
-    const byte* const last_skip = end - 8;
-    for (;;) {
-        dos::skip<t>(from, to, end);
-        do {
-            // A pass that puts no CR in keeps what it writes, and need not count.
-            if (from == end) return {to, t.expands() ? given - dropped : static_cast<std::size_t>(to - start)};
-            const byte b = *from++;
-            if (b >= dos::bound<t>) {
-                *to++ = b;
-            } else if (t.drops(b)) {
-                ++dropped;
-            } else if (t.expands() && b == lf) {
-                *to++ = cr;
-                *to++ = lf;
-            } else {
-                *to++ = b;
-            }
-        } while (from > last_skip || *from < dos::bound<t>);
-    }
+    dos::pass<t>(from, to, end, dropped);
+    // A pass that puts no CR in keeps what it writes, and need not count.
+    return {to, t.expands() ? given - dropped : static_cast<std::size_t>(to - start)};
 }
 
 }  // namespace textout
