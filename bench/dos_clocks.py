@@ -47,7 +47,7 @@ TIMINGS = {
     "test": {"rr": 2, "rm": 5, "mr": 5, "ri": 2, "mi": 5},
     **{name: {"r": 2, "m": 6} for name in ("inc", "dec", "neg", "not")},
     **{name: SHIFT for name in ("shl", "sal", "shr", "sar", "rol", "ror")},
-    "shld": {"rri": 3, "rrr": 3, "mri": 7, "mrr": 7}, "shrd": {"rri": 3, "rrr": 3, "mri": 7, "mrr": 7},
+    **{name: {"rri": 3, "rrr": 3, "mri": 7, "mrr": 7} for name in ("shld", "shrd")},
     "bt": {"rr": 3, "ri": 3},
     "imul": MULTIPLY, "mul": MULTIPLY,
     "div": {"r": 38, "m": 41}, "idiv": {"r": 43, "m": 46},
@@ -70,7 +70,8 @@ INDIRECT = 3  # a jump or call through memory
 # Strings: one alone; with a REP prefix, a start and a price per iteration (n = 0: the start).
 STRINGS = {"movs": (7, 7, 4), "stos": (4, 5, 5), "lods": (5, 5, 6), "scas": (7, 5, 8),
            "cmps": (10, 5, 9)}
-CONDITIONS = ("o", "no", "b", "ae", "e", "ne", "be", "a", "s", "ns", "p", "np", "l", "ge", "le", "g")
+CONDITIONS = ("o", "no", "b", "ae", "e", "ne", "be", "a", "s", "ns", "p", "np", "l", "ge", "le",
+              "g")
 
 disassembler = Cs(CS_ARCH_X86, CS_MODE_16)
 disassembler.detail = True
@@ -91,7 +92,8 @@ class Instruction:
         form = "".join({X86_OP_REG: "r", X86_OP_MEM: "m", X86_OP_IMM: "i"}[o.type]
                        for o in i.operands)
         if name[:-1] in STRINGS and name[-1] in "bwd":
-            self.kind, self.family, self.counter_mask = "string", name[:-1], (1 << 8 * i.addr_size) - 1
+            self.kind, self.family = "string", name[:-1]
+            self.counter_mask = (1 << 8 * i.addr_size) - 1
             return
         if name in ("jcxz", "jecxz"):
             name = "jcxz"
@@ -263,7 +265,7 @@ def profile(build, name, shape, size):
     data = make(size)
     clock = measure(program.image, data, program.convert)
     print(f"{name} on {title}: {clock.clocks / size:.2f} clocks a byte")
-    for address, clocks in clock.by_instruction.most_common(int(__import__("os").environ.get("TOP", "25"))):
+    for address, clocks in clock.by_instruction.most_common(30):
         print(f"{clocks / size:8.3f}  {address - 0x10000:04X}h  {clock.decoded[address].text}")
 
 

@@ -13,11 +13,13 @@
 // - A skip stores each double word before it tests it, so plain text is copied as it is
 //   scanned; the bytes from the first stop on are then written again by the step. So the pass
 //   may write up to eight bytes past the end of its output.
-// - Two double words share one test and a skip goes sixteen bytes a round, since the jump back
-//   costs as much as a test. The skip is assembly: what the compiler makes of it in 16-bit code
-//   costs twice the clocks.
-// - The step is the plain loop of the pass, for the line ends and the bytes around them; a byte
-//   below the bound that is not special (a tab, say) costs only a stop.
+// - Two double words share one test, and a round of the skip is four such pairs, since the jump
+//   back costs as much as a test.
+// - The step keeps a byte below the bound, drops it or puts a CR in front of it, by the bits
+//   and flags that the pass gives; a byte below the bound that is not special (a tab, say)
+//   costs only a stop.
+// - Both gears are one block of assembly: the compiler's 16-bit code for them, with 32-bit
+//   addresses and every pointer on the stack, costs twice the clocks.
 //
 // Every pointer lies in the one 64 KiB segment and stays inside the buffer it was made from: a
 // read never counts more than the buffer it fills (dos.cpp), and the output has room for all of
@@ -65,7 +67,9 @@ inline constexpr std::uint32_t drop_bits = [] {
 // BX (end - 32) are offsets in the segment, and no buffer lies below its 256th byte, so none of
 // them wraps.
 template <auto& t>
-[[gnu::always_inline]] inline void pass(const byte*& from, byte*& to, const byte* end, std::size_t& dropped) {
+[[gnu::always_inline]] inline void pass(const byte*& from, byte*& to, const byte* end,
+                                        std::size_t& dropped) {
+    static_assert(bound<t> <= 32, "a bit for each byte below the bound, and no borrow past one");
     const byte* last = end - 32;
     asm(// skip
         "0:\n\t cmpw %%bx, %%si\n\t ja 3f\n"
@@ -91,7 +95,8 @@ template <auto& t>
         "movb (%%si), %%al\n\t incw %%si\n\t cmpb %[bound], %%al\n\t jae 11f\n\t"
         // BT takes the bit number modulo 32, and a byte below the bound is below 32.
         ".if %c[drops]\n\t movl %[drop_bits], %%edx\n\t btl %%eax, %%edx\n\t jc 10f\n\t .endif\n\t"
-        ".if %c[expands]\n\t cmpb $10, %%al\n\t jne 11f\n\t movb $13, (%%di)\n\t incw %%di\n\t .endif\n"
+        ".if %c[expands]\n\t cmpb $10, %%al\n\t jne 11f\n\t"
+        "movb $13, (%%di)\n\t incw %%di\n\t .endif\n"
         "11:\n\t movb %%al, (%%di)\n\t incw %%di\n"
         // Go on stepping while fewer than 8 are left or the next byte is below the bound.
         "12:\n\t leaw 8(%%si), %%ax\n\t cmpw %%cx, %%ax\n\t ja 8b\n\t"
