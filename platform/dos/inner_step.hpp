@@ -71,14 +71,28 @@ template <auto& t>
                                         std::size_t& dropped) {
     static_assert(bound<t> <= 32, "a bit for each byte below the bound, and no borrow past one");
     const byte* last = end - 32;
-    asm(// skip
+    asm("jmp 0f\n"
+        // step, with CX at the end
+        "7:\n\t leaw 32(%%bx), %%cx\n"
+        "8:\n\t cmpw %%cx, %%si\n\t jae 9f\n\t"
+        "movb (%%si), %%al\n\t incw %%si\n\t cmpb %[bound], %%al\n\t jae 11f\n\t"
+        // BT takes the bit number modulo 32, and a byte below the bound is below 32.
+        ".if %c[drops]\n\t movl %[drop_bits], %%edx\n\t btl %%eax, %%edx\n\t"
+        ".if %c[counts]\n\t jc 10f\n\t .else\n\t jc 12f\n\t .endif\n\t .endif\n\t"
+        ".if %c[expands]\n\t cmpb $10, %%al\n\t jne 11f\n\t"
+        "movb $13, (%%di)\n\t incw %%di\n\t .endif\n"
+        "11:\n\t movb %%al, (%%di)\n\t incw %%di\n"
+        // Go on stepping while fewer than 8 are left or the next byte is below the bound.
+        "12:\n\t leaw 8(%%si), %%ax\n\t cmpw %%cx, %%ax\n\t ja 8b\n\t"
+        "cmpb %[bound], (%%si)\n\t jb 8b\n"
+        // skip
         "0:\n\t cmpw %%bx, %%si\n\t ja 3f\n"
         "1:\n\t" TEXTOUT_DOS_PAIR(0) "jnz 5f\n\t" TEXTOUT_DOS_PAIR(8) "jnz 41f\n\t"
         TEXTOUT_DOS_PAIR(16) "jnz 42f\n"
         "2:\n\t" TEXTOUT_DOS_PAIR(24) "jnz 43f\n\t"
         "addw $32, %%si\n\t addw $32, %%di\n\t cmpw %%bx, %%si\n\t jbe 1b\n"
         // Fewer than 32 left: while 8 are, the last pair of the round takes them.
-        "3:\n\t leaw -24(%%si), %%ax\n\t cmpw %%bx, %%ax\n\t ja 7f\n\t"
+        "3:\n\t leaw -24(%%si), %%ax\n\t cmpw %%bx, %%ax\n\t ja 7b\n\t"
         "movw %%ax, %%si\n\t subw $24, %%di\n\t jmp 2b\n"
         "43:\n\t addw $8, %%si\n\t addw $8, %%di\n"
         "42:\n\t addw $8, %%si\n\t addw $8, %%di\n"
@@ -86,22 +100,10 @@ template <auto& t>
         // The stop is in the pair at si: in its first word if EDX says so, else in the second.
         "5:\n\t testl $0x80808080, %%edx\n\t jnz 6f\n\t"
         "addw $4, %%si\n\t addw $4, %%di\n\t movl %%ecx, %%edx\n"
-        "6:\n\t testb %%dl, %%dl\n\t js 7f\n\t incw %%si\n\t incw %%di\n\t"
-        "testb %%dh, %%dh\n\t js 7f\n\t incw %%si\n\t incw %%di\n\t"
-        "testl $0x800000, %%edx\n\t jnz 7f\n\t incw %%si\n\t incw %%di\n"
-        // step, with CX at the end
-        "7:\n\t leaw 32(%%bx), %%cx\n"
-        "8:\n\t cmpw %%cx, %%si\n\t jae 9f\n\t"
-        "movb (%%si), %%al\n\t incw %%si\n\t cmpb %[bound], %%al\n\t jae 11f\n\t"
-        // BT takes the bit number modulo 32, and a byte below the bound is below 32.
-        ".if %c[drops]\n\t movl %[drop_bits], %%edx\n\t btl %%eax, %%edx\n\t jc 10f\n\t .endif\n\t"
-        ".if %c[expands]\n\t cmpb $10, %%al\n\t jne 11f\n\t"
-        "movb $13, (%%di)\n\t incw %%di\n\t .endif\n"
-        "11:\n\t movb %%al, (%%di)\n\t incw %%di\n"
-        // Go on stepping while fewer than 8 are left or the next byte is below the bound.
-        "12:\n\t leaw 8(%%si), %%ax\n\t cmpw %%cx, %%ax\n\t ja 8b\n\t"
-        "cmpb %[bound], (%%si)\n\t jb 8b\n\t jmp 0b\n"
-        "10:\n\t .if %c[counts]\n\t incl %[dropped]\n\t .endif\n\t jmp 12b\n"
+        "6:\n\t testb %%dl, %%dl\n\t js 7b\n\t incw %%si\n\t incw %%di\n\t"
+        "testb %%dh, %%dh\n\t js 7b\n\t incw %%si\n\t incw %%di\n\t"
+        "testl $0x800000, %%edx\n\t jnz 7b\n\t incw %%si\n\t incw %%di\n\t jmp 7b\n"
+        "10:\n\t incl %[dropped]\n\t jmp 12b\n"
         "9:"
         : "+S"(from), "+D"(to), "+b"(last), [dropped] "+m"(dropped)
         : [below] "i"(bound<t> * 0x01010101u), [bound] "i"(bound<t>),
