@@ -186,15 +186,18 @@ HAND_COUNTED = [
 ]
 
 
-def check():
+def check(verbose):
+    """The number of hand-counted loops that the model charges otherwise; each is printed if
+    verbose, and each that fails is."""
     failed = 0
     for code, what, expected in HAND_COUNTED:
         clock = Clock()
         run = Run(bytes.fromhex(code.replace(" ", "")), I386, watch=clock.watch)
-        verdict = "ok  " if clock.clocks == expected and not run.faults else "FAIL"
-        failed += verdict == "FAIL"
-        print(f"{verdict} {clock.clocks:5} clocks, {expected:5} by hand: {what}"
-              + "".join(f"; {f}" for f in run.faults))
+        good = clock.clocks == expected and not run.faults
+        failed += not good
+        if verbose or not good:
+            print(f"{'ok  ' if good else 'FAIL'} {clock.clocks:5} clocks, {expected:5} by hand: "
+                  f"{what}" + "".join(f"; {f}" for f in run.faults))
     return failed
 
 
@@ -271,10 +274,14 @@ def profile(build, name, shape, size):
 
 def main(args):
     if "--check" in args:
-        return 1 if check() else 0
+        return 1 if check(verbose=True) else 0
     build = Path(args[0])
+    for image in ("dos/TOCRLF.COM", "dos/TOCR.COM", "bench/BLOCKCPY.COM"):
+        if not (build / image).is_file():
+            print(f"skipped: no {build / image} (the DOS build needs g++-multilib)")
+            return 77
     size = int(args[args.index("--size") + 1]) * 1024 if "--size" in args else 256 * 1024
-    if check():
+    if check(verbose=False):
         return 1
     if "--profile" in args:
         at = args.index("--profile")
