@@ -130,10 +130,18 @@ fi
 if [ -n "$quick" ]; then
     "$here/per_byte.sh" --build "$build" --size 256 --only lf,crlf,source,prose >"$work/shapes"
     "$here/dos.sh" --build "$build" --size 256 --repeats 1 >"$work/dos"
+    clocks_size=16
 else
     "$here/per_byte.sh" --build "$build" >"$work/shapes"
     "$here/dos.sh" --build "$build" >"$work/dos"
+    clocks_size=256
 fi
+# The 386 clock model says "skipped: why" and exits 77 where its Python modules or the DOS
+# build are missing.
+clocks_status=0
+/usr/bin/python3 "$here/dos_clocks.py" "$build" --size "$clocks_size" >"$work/clocks" ||
+    clocks_status=$?
+[ "$clocks_status" -eq 0 ] || [ "$clocks_status" -eq 77 ] || { cat "$work/clocks" >&2; exit 1; }
 
 verdict() { awk -v v="$1" -v g="$2" 'BEGIN { print (v <= g ? "met" : "NOT MET") }'; }
 row() { # WHAT VALUE GOAL
@@ -187,6 +195,15 @@ row() { # WHAT VALUE GOAL
     echo "by \`bench/shapes.sh\`; \`bench/bench.sh --shapes-only\` prints this table alone."
     echo
     cat "$work/shapes"
+    echo
+    echo "## DOS, in 386 clocks"
+    echo
+    echo "What a real 386 pays for the .COM programs' own work, int 21h apart: each instruction that"
+    echo "runs under the tests' emulator is charged its clocks from the 80386's real-mode timing table"
+    echo "(\`bench/dos_clocks.py\`, checked against loops counted by hand), a REP string instruction"
+    echo "by its count. The table is per input byte, on five shapes of text."
+    echo
+    cat "$work/clocks"
     echo
     echo "## DOS, in emulated time"
     echo

@@ -14,7 +14,7 @@ set(DOS_CXX_FLAGS
     # endbr32 is not an instruction a 386 knows.
     -fcf-protection=none
     # Size: arguments in registers, and only the code that is reached.
-    -mregparm=3 -ffunction-sections -fdata-sections
+    -mregparm=3 -ffunction-sections -fdata-sections -fomit-frame-pointer
     -Wall -Wextra)
 set(DOS_MAX_SIZE 2048)
 

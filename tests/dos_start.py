@@ -11,6 +11,7 @@ that PUSHF stores gets bits 12 to 15 as that CPU gives them. A small DOS answers
 Usage: dos_start.py DIR, where DIR holds TOCRLF.COM and TOCR.COM with their linker maps.
 """
 
+import random
 import re
 import sys
 from pathlib import Path
@@ -70,12 +71,18 @@ class Run:
     """One start of a .COM program in a fresh machine, under the given DOS version.
 
     The block is the memory that DOS gave the program, counted from the PSP; SP starts 2 below
-    its end, or at FFFEh when it holds 64 KiB or more."""
+    its end, or at FFFEh when it holds 64 KiB or more, unless sp says otherwise. With
+    overcount=(k, extra), the stub DOS reports extra bytes more than it read on read k. Watch,
+    if given, is called with the emulator, the address and the size of each instruction before
+    it runs."""
 
     def __init__(self, image, cpu, version=(3, 30), block=0x10000, count=None, tail=b"\r",
-                 files=None, device=False):
+                 files=None, device=False, sp=None, overcount=None, steps=STEP_LIMIT, watch=None):
         self.cpu, self.version, self.files, self.device = cpu, version, files or {}, device
+        self.watch = watch
+        assert block % 16 == 0, "DOS gives memory in paragraphs"
         self.block = min(block, 0x10000)
+        self.overcount, self.reads = overcount, 0
         self.image_end = 0x100 + len(image)
         self.count = len(tail) - 1 if count is None else count
         self.status = None  # the exit status, or "int 20h"
@@ -91,6 +98,7 @@ class Run:
         uc.mem_map(BASE, 0x10000)
         psp = bytearray(b"Z" * 0x100)  # what lies past the tail is not blank, nor a CR
         psp[0:2] = b"\xcd\x20"
+        psp[2:4] = (SEGMENT + (block >> 4)).to_bytes(2, "little")  # the segment past the block
         psp[0x80] = self.count
         psp[0x81:0x81 + len(tail)] = tail[:0x7F]
         uc.mem_write(BASE, bytes(psp))
@@ -102,7 +110,7 @@ class Run:
         for reg in (UC_X86_REG_EAX, UC_X86_REG_EBX, UC_X86_REG_ECX, UC_X86_REG_EDX, UC_X86_REG_ESI,
                     UC_X86_REG_EDI, UC_X86_REG_EBP):
             uc.reg_write(reg, 0x5A5A0000)
-        uc.reg_write(UC_X86_REG_ESP, 0x5A5A0000 | (self.block - 2))
+        uc.reg_write(UC_X86_REG_ESP, 0x5A5A0000 | (self.block - 2 if sp is None else sp))
         uc.hook_add(UC_HOOK_CODE, self.on_instruction)
         uc.hook_add(UC_HOOK_INTR, self.on_interrupt)
         # Only the PSP and what lies past the block are watched.
@@ -111,12 +119,12 @@ class Run:
                 uc.hook_add(UC_HOOK_MEM_READ, self.on_read, None, begin, end)
                 uc.hook_add(UC_HOOK_MEM_WRITE, self.on_write, None, begin, end)
         try:
-            uc.emu_start(0x100, 0x10000, count=STEP_LIMIT)
+            uc.emu_start(0x100, 0x10000, count=steps)
         except Exception as error:  # the CPU faulted: an opcode it lacks, memory not there
             self.fault(f"CPU exception: {error}")
         if self.status is None and not self.faults:
-            self.fault(f"did not end within {STEP_LIMIT} instructions")
-        for verb, offsets, where in (("read", self.stray_reads, "the tail and the block"),
+            self.fault(f"did not end within {steps} instructions")
+        for verb, offsets, where in (("read", self.stray_reads, "its PSP fields and the block"),
                                      ("wrote", self.stray_writes, "the program's block")):
             if offsets:
                 self.faults.append(f"{verb} {len(offsets)} times outside {where}, first at "
@@ -139,6 +147,8 @@ class Run:
         problem, self.pushed = verdict
         if problem:
             self.fault(problem)
+        elif self.watch:
+            self.watch(uc, address, size)
 
     def judge(self, address):
         """What is wrong with the instruction at ADDRESS, if anything; and whether it is PUSHF."""
@@ -154,7 +164,8 @@ class Run:
     def on_read(self, uc, access, address, size, value, _):
         offset = address - BASE
         tail_end = 0x81 + min(self.count, 0x7F)
-        if offset < 0x100 and not 0x80 <= offset < tail_end or offset + size > self.block:
+        in_psp = 0x80 <= offset < tail_end or 2 <= offset < 4
+        if offset < 0x100 and not in_psp or offset + size > self.block:
             self.stray_reads.append(offset)
 
     def on_write(self, uc, access, address, size, value, _):
@@ -197,7 +208,9 @@ class Run:
             piece = data[at:at + cx]
             uc.mem_write(BASE + dx, piece)
             self.handles[bx][1] += len(piece)
-            self.answer(len(piece))
+            k, extra = self.overcount or (None, 0)
+            self.answer(len(piece) + extra * (self.reads == k) & 0xFFFF)
+            self.reads += 1
         elif ah == 0x40 and bx == 1:
             self.output += uc.mem_read(BASE + dx, cx)
             self.answer(cx)
@@ -223,6 +236,10 @@ def tocr(data):
     return data.replace(b"\n", b"")
 
 
+def paragraphs(n):
+    return (n + 15) & ~15
+
+
 class Program:
     """One .COM program, with the layout that its linker map gives."""
 
@@ -233,15 +250,23 @@ class Program:
                                  (folder / f"{name}.map").read_text(), re.M)
         symbols = {symbol: int(value, 16) for value, symbol in assignments}
         self.bss_end = symbols["__bss_end"]
-        # What the program needs above the PSP: its image, its BSS and its stack.
+        # What it needs above the PSP: its image, its BSS and its stack. The least block that
+        # holds that and the word that SP starts below, in DOS's 16-byte paragraphs; with SP
+        # at FFFEh the stack starts at the block's end, and one paragraph less may do.
         self.need = self.bss_end + symbols["stack_size"]
+        self.fits = paragraphs(self.need + 2)
         # The least that DOS loads a .COM into: the PSP, the file and 256 bytes.
-        self.least = 0x100 + len(self.image) + 0x100
+        self.least = paragraphs(0x100 + len(self.image) + 0x100)
 
 
 TEXT = b"".join(b"line %d of a short text%s" % (i, (b"\n", b"\r\n", b"\r", b"\x1a\n")[i % 4])
                 for i in range(300))
 WORD = b"D" * 127
+# Each byte that a pass stops at or may take for one, after plain runs of every length up to
+# two of the inner step's rounds, so that it lands at every place in one; then bytes at random.
+RUNS = b"".join(b"a" * n + bytes([stop]) for stop in b"\n\r\x1a\0\t\x0b\x1b\x9b\xff"
+                for n in range(66))
+MIXTURE = RUNS + random.Random(21).randbytes(3000) + b"\r\n" * 40 + b"x\n" * 40 + b"abc"
 
 
 def problems(run, status, calls=None, opened=None, output=None):
@@ -258,9 +283,9 @@ def problems(run, status, calls=None, opened=None, output=None):
     return found
 
 
-def unfit(program, cpu, block=0x10000):
+def unfit(program, cpu, block=0x10000, sp=None):
     """The program ends at once with its own status, having asked DOS only for its version."""
-    run = Run(program.image, cpu, block=block, tail=b" IN.TXT\r", files={b"IN.TXT": TEXT})
+    run = Run(program.image, cpu, block=block, tail=b" IN.TXT\r", files={b"IN.TXT": TEXT}, sp=sp)
     found = problems(run, 3, calls=[0x30, 0x4C])
     if run.lowest_sp < run.block - 2 - 4:
         found.append(f"pushed {run.block - 2 - run.lowest_sp} bytes before it ended")
@@ -268,14 +293,21 @@ def unfit(program, cpu, block=0x10000):
 
 
 def converts(program, cpu=I386, block=0x10000, device=False, count=None, tail=b" IN.TXT\r",
-             name=b"IN.TXT"):
+             name=b"IN.TXT", sp=None, text=TEXT):
     """The program opens the file named by the tail's first word, and converts it."""
-    run = Run(program.image, cpu, block=block, count=count, tail=tail, files={name: TEXT},
-              device=device)
-    found = problems(run, 0, opened=[name], output=program.convert(TEXT))
+    run = Run(program.image, cpu, block=block, count=count, tail=tail, files={name: text},
+              device=device, sp=sp)
+    found = problems(run, 0, opened=[name], output=program.convert(text))
     if run.lowest_sp < program.bss_end:
         found.append(f"the stack reached {run.lowest_sp:04X}h, below the BSS's end")
     return found
+
+
+def misread(program, k, extra):
+    """Read k reports more bytes than it was asked for: a failed read, after which the bytes of
+    the reads before it, and only those, come out."""
+    run = Run(program.image, I386, tail=b" IN.TXT\r", files={b"IN.TXT": TEXT}, overcount=(k, extra))
+    return problems(run, 255, output=program.convert(TEXT[:512 * k]))
 
 
 def no_path(program, count, tail):
@@ -292,10 +324,27 @@ def cases(p):
          lambda: problems(Run(p.image, I386, version=(1, 10)), "int 20h", calls=[0x30])),
         ("on an 8086, status 3 at once", lambda: unfit(p, I8086)),
         ("on a 286, status 3 at once", lambda: unfit(p, I286)),
-        ("in a block one word too small, status 3 at once", lambda: unfit(p, I386, p.need)),
+        ("in a block one paragraph too small, status 3 at once",
+         lambda: unfit(p, I386, p.fits - 16)),
         ("in the least block DOS loads it into, status 3 at once", lambda: unfit(p, I386, p.least)),
-        ("in the least block that holds it, a conversion", lambda: converts(p, block=p.need + 2)),
-        ("the same to a device", lambda: converts(p, block=p.need + 2, device=True)),
+        ("in the least block that holds it, a conversion", lambda: converts(p, block=p.fits)),
+        ("the same to a device", lambda: converts(p, block=p.fits, device=True)),
+        ("every stop after every run length, and random bytes", lambda: converts(p, text=MIXTURE)),
+        ("every short length",
+         lambda: [f for n in range(1, 40) for f in converts(p, text=MIXTURE[:n])]),
+        ("a 12 KiB block with SP at FFFEh, a conversion inside the block",
+         lambda: converts(p, block=0x3000, sp=0xFFFE)),
+        ("a block one paragraph too small with SP at FFFEh, status 3 at once",
+         lambda: unfit(p, I386, paragraphs(p.need) - 16, sp=0xFFFE)),
+        ("the same on an 8086", lambda: unfit(p, I8086, paragraphs(p.need) - 16, sp=0xFFFE)),
+        ("the least block with SP at FFFEh, a conversion",
+         lambda: converts(p, block=paragraphs(p.need), sp=0xFFFE)),
+        ("a first read that counts one byte more than asked, a failure", lambda: misread(p, 0, 1)),
+        ("a first read that counts F000h bytes more, a failure", lambda: misread(p, 0, 0xF000)),
+        ("a later read that counts one byte more, the bytes before it",
+         lambda: misread(p, 3, 1)),
+        ("a later read that counts F000h bytes more, the bytes before it",
+         lambda: misread(p, 3, 0xF000)),
         ("a full tail without a CR, its one word 127 characters long",
          lambda: converts(p, count=127, tail=WORD, name=WORD)),
         ("a full tail without a CR, a word and then more",

@@ -46,9 +46,12 @@ bool file::open(const char* path) {
     return opened;
 }
 
+// AX = 0 at the end of the file. A count above the one asked for can only come from a broken
+// driver or resident program; trusted, it would hand on bytes never read, and lead the pass
+// past the buffer and out of the segment. So it counts as a failed read.
 long file::read(unsigned char* to, std::size_t n) {
     registers r{0x3f00, static_cast<std::uint16_t>(handle_), count(n), offset(to)};
-    return int21(r) ? r.ax : -1;  // AX = 0 at the end of the file
+    return int21(r) && r.ax <= n ? r.ax : -1;
 }
 
 bool file::close() {

@@ -14,13 +14,28 @@ _start:
         // 386's prefixes for other instructions, or hangs on them.
         .arch   i8086
 
+        // The stack goes at the end of the block that DOS gave the program: SP or the block's
+        // end, whichever is lower. MS-DOS puts SP there, but a loader may leave SP at FFFEh in
+        // a smaller block. PSP:0002 holds the segment just past the block; a block of 64 KiB
+        // or more leaves SP as it is. Done before anything is pushed, int 21h included.
+        movw    0x02, %ax
+        movw    %cs, %dx
+        subw    %dx, %ax
+        cmpw    $0x1000, %ax
+        jae     1f
+        movb    $4, %cl
+        shlw    %cl, %ax
+        cmpw    %sp, %ax
+        jae     1f
+        movw    %ax, %sp
+1:
         // DOS 1.x has neither handles nor exit codes; AL stays 0 there.
         movw    $0x3000, %ax
         int     $0x21
         cmpb    $2, %al
-        jae     1f
+        jae     2f
         int     $0x20
-1:
+2:
         // FLAGS bits 12 to 15 always read as set on an 8086, 8088 or 80186, and always as clear
         // on a 286 in real mode; a 386 keeps bits 12 to 14 as they are put there.
         pushfw
@@ -45,8 +60,8 @@ _start:
         testb   $0x70, %ah
         jz      unfit
 
-        // DOS puts SP at the end of a block under 64 KiB, and loads a .COM into any block that
-        // holds the file and 256 bytes more: below this, the stack would run into the BSS.
+        // DOS loads a .COM into any block that holds the file and 256 bytes more: with SP at
+        // the block's end below this, the stack would run into the BSS.
         cmpw    $__memory_end, %sp
         jae     fit
 unfit:  movw    $0x4c00 | unfit_status, %ax

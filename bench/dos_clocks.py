@@ -1,0 +1,295 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: ISC
+"""What a real 386 pays for the .COM programs: each instruction that runs under the emulator is
+charged the clocks of the 80386's real-mode timing table below, so the figures are clocks, not
+DOSBox's cycles (about one an instruction, or one a string iteration, whatever it is). The int 21h
+calls are left out: they are DOS's time and the disk's, the same for any program.
+
+Usage: dos_clocks.py BUILD [--size KIB] [--check] [--profile PROGRAM SHAPE]
+  BUILD holds dos/TOCRLF.COM, dos/TOCR.COM (with their maps) and bench/BLOCKCPY.COM.
+  --check   only runs the model on a few loops counted by hand, and fails if it disagrees.
+  --profile prints where one program's clocks go on one shape.
+
+The model charges what the manual's table charges, and no more: it takes the prefetch queue as
+full (no wait for code), memory as zero-wait, and unaligned operands as aligned. Prefixes cost
+nothing of their own on a 386, but count in the m of a jump to them.
+"""
+
+import random
+import sys
+from collections import Counter
+from pathlib import Path
+
+try:
+    from capstone import CS_ARCH_X86, CS_MODE_16, Cs
+    from capstone.x86 import X86_OP_IMM, X86_OP_MEM, X86_OP_REG
+    from unicorn.x86_const import UC_X86_REG_ECX
+except ImportError as missing:
+    print(f"skipped: no {missing.name} for {sys.executable} (Debian's python3-unicorn and "
+          "python3-capstone)")
+    sys.exit(77)
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests"))
+from dos_start import I386, Program, Run, tocr, tocrlf  # noqa: E402 (the emulator of the tests)
+
+# The 80386's clocks in real mode, by mnemonic and operand form: r a register, m memory, i an
+# immediate, in the order of the operands (so "rm" loads, "mr" stores or updates memory).
+ALU = {"rr": 2, "rm": 6, "mr": 7, "ri": 2, "mi": 7}
+SHIFT = {"ri": 3, "rr": 3, "mi": 7, "mr": 7}
+MULTIPLY = {"r": 22, "m": 25, "rr": 22, "rm": 25, "rri": 22, "rmi": 25}  # 16 bits, no early out
+TIMINGS = {
+    "mov": {"rr": 2, "rm": 4, "mr": 2, "ri": 2, "mi": 2},
+    "movzx": {"rr": 3, "rm": 6}, "movsx": {"rr": 3, "rm": 6},
+    "lea": {"rm": 2},
+    "xchg": {"rr": 3, "rm": 5, "mr": 5},
+    **{name: ALU for name in ("add", "adc", "sub", "sbb", "and", "or", "xor")},
+    "cmp": {"rr": 2, "rm": 6, "mr": 5, "ri": 2, "mi": 5},
+    "test": {"rr": 2, "rm": 5, "mr": 5, "ri": 2, "mi": 5},
+    **{name: {"r": 2, "m": 6} for name in ("inc", "dec", "neg", "not")},
+    **{name: SHIFT for name in ("shl", "sal", "shr", "sar", "rol", "ror")},
+    **{name: {"rri": 3, "rrr": 3, "mri": 7, "mrr": 7} for name in ("shld", "shrd")},
+    "bt": {"rr": 3, "ri": 3},
+    "imul": MULTIPLY, "mul": MULTIPLY,
+    "div": {"r": 38, "m": 41}, "idiv": {"r": 43, "m": 46},
+    "cbw": {"": 3}, "cwde": {"": 3}, "cwd": {"": 2}, "cdq": {"": 2},
+    "push": {"r": 2, "i": 2, "m": 5}, "pop": {"r": 4, "m": 5},
+    "pushf": {"": 4}, "pushfd": {"": 4}, "popf": {"": 5}, "popfd": {"": 5},
+    "pushal": {"": 18}, "popal": {"": 24}, "pusha": {"": 18}, "popa": {"": 24},
+    "setcc": {"r": 4, "m": 5},
+    "leave": {"": 4}, "nop": {"": 3},
+    **{name: {"": 2} for name in ("clc", "stc", "cmc", "cld", "std", "lahf")},
+    "cli": {"": 3}, "sti": {"": 3}, "sahf": {"": 3},
+}
+# An effective address made of a base and an index register takes one clock more.
+BASE_AND_INDEX = 1
+# Transfers: clocks when taken, plus m, the components of the instruction jumped to (each
+# byte one, a displacement or an immediate one in all); clocks when not taken.
+BRANCHES = {"jcc": (7, 3), "jcxz": (9, 5), "loop": (11, 11), "jmp": (7, None),
+            "call": (7, None), "ret": (10, None)}
+INDIRECT = 3  # a jump or call through memory
+# Strings: one alone; with a REP prefix, a start and a price per iteration (n = 0: the start).
+STRINGS = {"movs": (7, 7, 4), "stos": (4, 5, 5), "lods": (5, 5, 6), "scas": (7, 5, 8),
+           "cmps": (10, 5, 9)}
+CONDITIONS = ("o", "no", "b", "ae", "e", "ne", "be", "a", "s", "ns", "p", "np", "l", "ge", "le",
+              "g")
+
+disassembler = Cs(CS_ARCH_X86, CS_MODE_16)
+disassembler.detail = True
+
+
+class Instruction:
+    """One decoded instruction: its family, and what the table charges it, or how to charge it
+    once the next instruction is known."""
+
+    def __init__(self, address, code):
+        i = next(disassembler.disasm(code, address, 1))
+        self.address, self.next = address, address + i.size
+        self.text = f"{i.mnemonic} {i.op_str}".strip()
+        words = i.mnemonic.split()
+        self.rep = len(words) > 1 and words[0] in ("rep", "repe", "repne")
+        name = words[-1]
+        self.m = i.size - max(i.disp_size - 1, 0) - max(i.imm_size - 1, 0)
+        form = "".join({X86_OP_REG: "r", X86_OP_MEM: "m", X86_OP_IMM: "i"}[o.type]
+                       for o in i.operands)
+        if name[:-1] in STRINGS and name[-1] in "bwd":
+            self.kind, self.family = "string", name[:-1]
+            self.counter_mask = (1 << 8 * i.addr_size) - 1
+            return
+        if name in ("jcxz", "jecxz"):
+            name = "jcxz"
+        elif name.startswith("loop"):
+            name = "loop"
+        elif name[0] == "j" and name != "jmp":
+            name = "jcc"
+        elif name.startswith("set") and name[3:] in CONDITIONS + ("z", "nz", "c", "nc"):
+            name = "setcc"
+        self.family = name
+        if name == "int":
+            self.kind, self.clocks = "dos", 0
+        elif name in BRANCHES:
+            self.kind = "branch"
+            self.extra = INDIRECT if form == "m" else 0
+        else:
+            self.kind = "plain"
+            try:
+                self.clocks = TIMINGS[name][form]
+            except KeyError:
+                raise SystemExit(f"the timing table has no {name} with operands {form or 'none'}: "
+                                 f"{self.text} at {address:04X}h") from None
+            self.clocks += BASE_AND_INDEX * sum(1 for o in i.operands if o.type == X86_OP_MEM
+                                                and o.mem.base and o.mem.index)
+
+
+class Clock:
+    """Charges each instruction as it runs. A string instruction with a REP prefix, and a
+    transfer, are charged when the next instruction shows the count or where it went."""
+
+    def __init__(self):
+        self.clocks = 0
+        self.decoded = {}
+        self.pending = None
+        self.by_instruction = Counter()
+
+    def watch(self, uc, address, size):
+        insn = self.decoded.get(address)
+        if insn is None:
+            insn = self.decoded[address] = Instruction(address, bytes(uc.mem_read(address, 16)))
+        pending = self.pending
+        if pending is not None:
+            if pending[0] is insn and insn.rep:
+                return  # the emulator stops at a REP instruction once for each iteration
+            self.settle(uc, pending, insn)
+            self.pending = None
+        if insn.kind == "plain":
+            self.charge(insn, insn.clocks)
+        elif insn.kind == "string" and not insn.rep:
+            self.charge(insn, STRINGS[insn.family][0])
+        elif insn.kind != "dos":
+            self.pending = (insn, uc.reg_read(UC_X86_REG_ECX))
+
+    def settle(self, uc, pending, following):
+        insn, counter = pending
+        if insn.kind == "string":
+            n = (counter - uc.reg_read(UC_X86_REG_ECX)) & insn.counter_mask
+            _, start, each = STRINGS[insn.family]
+            self.charge(insn, start + each * n if n else 5)
+            return
+        taken_clocks, not_taken = BRANCHES[insn.family]
+        if following.address == insn.next and not_taken is not None:
+            self.charge(insn, not_taken)
+        else:
+            self.charge(insn, taken_clocks + insn.extra + following.m)
+
+    def charge(self, insn, clocks):
+        self.clocks += clocks
+        self.by_instruction[insn.address] += clocks
+
+
+# Loops counted by hand from the table: machine code, what it is, and the clocks it must cost.
+# Each ends with MOV AX,4C00h (2) and INT 21h (not charged).
+HAND_COUNTED = [
+    ("b96400 49 75fd b8004c cd21",
+     "MOV CX,100 (2); DEC CX (2) and JNZ back (7+1 taken, 3 not) 100 times",
+     2 + 100 * 2 + 99 * 8 + 3 + 2),
+    ("be0010 bf0020 b98000 f366a5 b8004c cd21",
+     "three MOVs (2 each); REP MOVSD of 128 dwords (7+4n)",
+     3 * 2 + 7 + 4 * 128 + 2),
+    ("c606001101 bf0010 b90004 b001 f2ae b8004c cd21",
+     "a 1 stored at 1100h, three MOVs (2 each); REPNE SCASB finds it at the 257th byte (5+8n)",
+     2 + 3 * 2 + 5 + 8 * 257 + 2),
+    ("bb0010 e80500 b8004c cd21 668b07 660300 c3",
+     "MOV BX (2); CALL (7, m=3); MOV EAX,[BX] (4); ADD EAX,[BX+SI] (6+1); RET (10, m=2)",
+     2 + 7 + 3 + 4 + 7 + 10 + 2 + 2),
+    ("b90300 31c0 40 e2fd b8004c cd21",
+     "MOV CX,3 (2); XOR AX,AX (2); INC AX (2) 3 times, LOOP back (11+1) twice, then on (11)",
+     2 + 2 + 3 * 2 + 2 * 12 + 11 + 2),
+]
+
+
+def check(verbose):
+    """The number of hand-counted loops that the model charges otherwise; each is printed if
+    verbose, and each that fails is."""
+    failed = 0
+    for code, what, expected in HAND_COUNTED:
+        clock = Clock()
+        run = Run(bytes.fromhex(code.replace(" ", "")), I386, watch=clock.watch)
+        good = clock.clocks == expected and not run.faults
+        failed += not good
+        if verbose or not good:
+            print(f"{'ok  ' if good else 'FAIL'} {clock.clocks:5} clocks, {expected:5} by hand: "
+                  f"{what}" + "".join(f"; {f}" for f in run.faults))
+    return failed
+
+
+WORDS = ("the quick brown fox jumps over a lazy dog while five boxing wizards jump quickly and a "
+         "sphinx of black quartz judges my vow of text files").split()
+
+
+def prose(size, end):
+    lines, line, w = [], "", 0
+    while sum(map(len, lines)) < size:
+        word = WORDS[w * 7 % len(WORDS)]
+        w += 1
+        if len(line) + 1 + len(word) + len(end) > 60:
+            lines.append(line.encode() + end)
+            line = word
+        else:
+            line = f"{line} {word}" if line else word
+    return b"".join(lines)[:size]
+
+
+SHAPES = [
+    ("prose, 60-byte lines, LF", lambda n: prose(n, b"\n"), True),
+    ("prose, CR LF", lambda n: prose(n, b"\r\n"), True),
+    ("all LF", lambda n: b"\n" * n, False),
+    ("`x CR LF` lines", lambda n: (b"x\r\n" * n)[:n], False),
+    ("random bytes", lambda n: random.Random(21).randbytes(n), False),
+]
+GOALS = {"TOCRLF": (8, 25), "TOCR": (7, 25)}  # on prose, on every shape
+
+
+def measure(image, data, convert):
+    clock = Clock()
+    # The tail's length takes in its CR, which the block copy reads as the end of the name.
+    run = Run(image, I386, count=8, tail=b" IN.TXT\r", files={b"IN.TXT": data},
+              steps=200 * len(data) + 10**5, watch=clock.watch)
+    if run.faults or run.status != 0 or bytes(run.output) != convert(data):
+        raise SystemExit(f"the run went wrong: status {run.status!r}, {'; '.join(run.faults)}; "
+                         f"output {'right' if bytes(run.output) == convert(data) else 'wrong'}")
+    return clock
+
+
+def table(build, size):
+    programs = [Program(build / "dos", "TOCRLF", tocrlf), Program(build / "dos", "TOCR", tocr)]
+    copy = (build / "bench" / "BLOCKCPY.COM").read_bytes()
+    missed = []
+    print(f"| text, {size // 1024} KiB | TOCRLF | TOCR | plain 512-byte block copy |")
+    print("|---|---|---|---|")
+    for title, make, is_prose in SHAPES:
+        data = make(size)
+        cells = []
+        for p in programs:
+            per_byte = measure(p.image, data, p.convert).clocks / size
+            goal = GOALS[p.name][0 if is_prose else 1]
+            if per_byte > goal:
+                missed.append(f"{p.name} on {title}: {per_byte:.2f} > {goal}")
+            cells.append(f"{per_byte:.2f}")
+        cells.append(f"{measure(copy, data, lambda d: d).clocks / size:.2f}")
+        print(f"| {title} | {' | '.join(cells)} |")
+    sizes = ", ".join(f"{p.name}.COM {len(p.image)} bytes" for p in programs)
+    print(f"\n386 clocks per input byte, int 21h apart; {sizes}.")
+    print("Goals (at most 8 and 7 on prose, 25 on every shape): "
+          + ("met" if not missed else "NOT MET: " + "; ".join(missed)))
+
+
+def profile(build, name, shape, size):
+    program = Program(build / "dos", name, {"TOCRLF": tocrlf, "TOCR": tocr}[name])
+    title, make, _ = next(s for s in SHAPES if s[0].startswith(shape))
+    data = make(size)
+    clock = measure(program.image, data, program.convert)
+    print(f"{name} on {title}: {clock.clocks / size:.2f} clocks a byte")
+    for address, clocks in clock.by_instruction.most_common(30):
+        print(f"{clocks / size:8.3f}  {address - 0x10000:04X}h  {clock.decoded[address].text}")
+
+
+def main(args):
+    if "--check" in args:
+        return 1 if check(verbose=True) else 0
+    build = Path(args[0])
+    for image in ("dos/TOCRLF.COM", "dos/TOCR.COM", "bench/BLOCKCPY.COM"):
+        if not (build / image).is_file():
+            print(f"skipped: no {build / image} (the DOS build needs g++-multilib)")
+            return 77
+    size = int(args[args.index("--size") + 1]) * 1024 if "--size" in args else 256 * 1024
+    if check(verbose=False):
+        return 1
+    if "--profile" in args:
+        at = args.index("--profile")
+        profile(build, args[at + 1], args[at + 2], size)
+    else:
+        table(build, size)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
