@@ -29,22 +29,23 @@ if [ "$(id -u)" != 0 ]; then
     echo "skipped: the package builds and passes lintian and blhc, but the autopkgtest's null runner installs packages, which needs root"
     exit 77
 fi
-was_installed=()
-for package in tocrlf tocrlf-dos; do
-    [ "$(dpkg-query -W -f='${db:Status-Status}' $package 2>/dev/null)" = installed ] && was_installed+=("$package")
-done
-# Another apt on the machine may hold the lock for a while.
-echo 'DPkg::Lock::Timeout "600";' >"$work/apt.conf"
+installed() { # the packages of ours that the machine has
+    local package
+    for package in tocrlf tocrlf-dos; do
+        [ "$(dpkg-query -W -f='${db:Status-Status}' $package 2>/dev/null)" != installed ] || echo $package
+    done
+}
+was_installed=$(installed)
+# Another apt on the machine may hold the lock for a while; the scratch folder, which holds the
+# packages, is open to root alone.
+printf 'DPkg::Lock::Timeout "600";\nAPT::Sandbox::User "root";\n' >"$work/apt.conf"
 export APT_CONFIG=$work/apt.conf
 autopkgtest "$changes" -- null >"$work/autopkgtest" 2>&1 ||
     fail "autopkgtest: $(grep -A30 '@@@ summary' "$work/autopkgtest" || tail -30 "$work/autopkgtest")"
 grep -q '^programs  *PASS' "$work/autopkgtest" && grep -q '^dos  *PASS' "$work/autopkgtest" ||
     fail "autopkgtest did not pass both tests: $(tail -10 "$work/autopkgtest")"
-remove=()
-for package in tocrlf tocrlf-dos; do
-    [[ " ${was_installed[*]} " == *" $package "* ]] || remove+=("$package")
-done
-[ ${#remove[@]} -eq 0 ] || apt-get purge -y "${remove[@]}" >"$work/purge" 2>&1 ||
+remove=$(installed | grep -vxF "$was_installed")
+[ -z "$remove" ] || apt-get purge -y $remove >"$work/purge" 2>&1 ||
     fail "could not remove the packages the autopkgtest installed: $(tail -5 "$work/purge")"
 
 finish "Debian package"
