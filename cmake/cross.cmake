@@ -45,5 +45,5 @@ foreach(build arm64:aarch64-linux-gnu s390x:s390x-linux-gnu)
         CONFIGURE_COMMAND "" BUILD_COMMAND ${cross_build_command} INSTALL_COMMAND "" BUILD_ALWAYS ON)
     add_test(NAME ${arch} COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${dir} --output-on-failure
                                  --no-tests=error)
-    set_tests_properties(${arch} PROPERTIES LABELS cross)
+    set_tests_properties(${arch} PROPERTIES LABELS cross TIMEOUT 900)
 endforeach()
