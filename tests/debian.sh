@@ -15,6 +15,12 @@ here=$(dirname "${BASH_SOURCE[0]}")
 export_source "$top" "$work"
 [ "$upstream" = "$project_version" ] ||
     { fail "debian/changelog is at $version, the project at $project_version: add an entry (dch -v $project_version-1)"; finish "Debian package"; }
+head -1 "$tree/CHANGELOG" | grep -q "^tocrlf ($project_version) " ||
+    fail "CHANGELOG, which the packages carry, has no entry for $project_version on top"
+# debian/copyright carries the terms of LICENSE, as its format writes them.
+sed -n '/^Permission/,$p' "$tree/LICENSE" >"$work/terms"
+sed -n '/^License: ISC$/,$p' "$tree/debian/copyright" | sed '1,/^ Permission/{/^ Permission/!d}' |
+    sed 's/^ //; s/^\.$//' | cmp -s - "$work/terms" || fail "debian/copyright does not carry the terms of LICENSE"
 build_packages "$work/build.log" -j"$(nproc)"
 changes=$work/tocrlf_${version}_$(dpkg --print-architecture).changes
 [ -f "$changes" ] || { fail "no $changes"; finish "Debian package"; }
