@@ -7,11 +7,8 @@ include(GNUInstallDirs)
 # The pages take the version from project(), the notice from LICENSE and the installed paths
 # from the prefix; the date honours SOURCE_DATE_EPOCH. They are the same whether or not this
 # build made the DOS programs, which a distribution may ship in a package of their own.
-file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
-if(NOT licence MATCHES "\nCopyright \\(c\\) ([^\n]+)\n")
-    message(FATAL_ERROR "LICENSE has no copyright line")
-endif()
-set(TOCRLF_COPYRIGHT ${CMAKE_MATCH_1})
+include(${PROJECT_SOURCE_DIR}/cmake/licence.cmake)
+string(REGEX REPLACE "^Copyright \\(c\\) " "" TOCRLF_COPYRIGHT "${licence_copyright}")
 string(TIMESTAMP TOCRLF_DATE "%Y-%m-%d" UTC)
 set(TOCRLF_DOS_DIR ${CMAKE_INSTALL_FULL_DATADIR}/tocrlf/dos)
 set(man_pages)

@@ -13,6 +13,12 @@ if(NOT MINGW_CXX OR NOT MINGW_CC)
 endif()
 set(CMAKE_CXX_COMPILER ${MINGW_CXX})
 set(CMAKE_C_COMPILER ${MINGW_CC})
+# The version resource and the manifest (binutils-mingw-w64-x86-64, which the compiler brings).
+find_program(MINGW_WINDRES x86_64-w64-mingw32-windres)
+if(NOT MINGW_WINDRES)
+    message(FATAL_ERROR "Windows build: no x86_64-w64-mingw32-windres here (on Debian, install binutils-mingw-w64-x86-64)")
+endif()
+set(CMAKE_RC_COMPILER ${MINGW_WINDRES})
 
 set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

@@ -12,13 +12,30 @@ set(WINDOWS_LINK_FLAGS -municode -static -s)
 set(WINDOWS_MAX_SIZE 65536)
 set(WINDOWS_DLLS KERNEL32.dll SHELL32.dll msvcrt.dll)
 
+# Each program carries a version resource, which Explorer's Details and software inventories
+# read, and the application manifest. Their own library keeps the compiler's flags away from
+# windres.
+enable_language(RC)
+include(${PROJECT_SOURCE_DIR}/cmake/licence.cmake)
+set(copyright ${licence_copyright})
+set(description_tocrlf "Makes every line end in CR LF")
+set(description_tocr "Makes CR LF line ends bare CR")
+set(manifest ${PROJECT_SOURCE_DIR}/platform/windows/program.manifest)
+
 foreach(program tocrlf tocr)
-    add_executable(${program} programs/${program}.cpp)
+    set(description ${description_${program}})
+    set(resources ${CMAKE_CURRENT_BINARY_DIR}/${program}.rc)
+    configure_file(platform/windows/program.rc.in ${resources} @ONLY)
+    set_source_files_properties(${resources} PROPERTIES OBJECT_DEPENDS ${manifest})
+    add_library(${program}_resources OBJECT ${resources})
+
+    add_executable(${program} programs/${program}.cpp $<TARGET_OBJECTS:${program}_resources>)
     target_link_libraries(${program} PRIVATE platform_windows)
     target_compile_options(${program} PRIVATE ${PROGRAM_FLAGS})
     target_link_options(${program} PRIVATE ${WINDOWS_LINK_FLAGS})
     add_custom_command(TARGET ${program} POST_BUILD
         COMMAND ${CMAKE_COMMAND} -DIMAGE=$<TARGET_FILE:${program}> -DOBJDUMP=${CMAKE_OBJDUMP}
+                -DWINDRES=${CMAKE_RC_COMPILER} -DVERSION=${PROJECT_VERSION}
                 -DMAX_SIZE=${WINDOWS_MAX_SIZE} "-DDLLS=${WINDOWS_DLLS}"
                 -P ${PROJECT_SOURCE_DIR}/cmake/windows_image.cmake
         VERBATIM)
@@ -33,11 +50,4 @@ if(BUILD_TESTING)
     add_subdirectory(tests/windows)
 endif()
 
-# cpack -G ZIP: tocrlf-VERSION-win64.zip, with the programs, the README and the licence at the
-# top of one folder.
-install(TARGETS tocrlf tocr RUNTIME DESTINATION .)
-install(FILES README.md LICENSE DESTINATION .)
-set(CPACK_PACKAGE_NAME tocrlf)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_GENERATOR ZIP)
-include(CPack)
+include(cmake/windows_zip.cmake)

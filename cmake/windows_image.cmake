@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: ISC
 # Prints the size and the DLLs of a Windows program, and fails the build when it is too large,
-# is not a console program or imports a DLL beyond the allowed ones.
+# is not a console program, imports a DLL beyond the allowed ones, or lacks its version resource
+# (VERSION and its own name) or its manifest.
 cmake_policy(SET CMP0057 NEW)  # IN_LIST
 get_filename_component(name ${IMAGE} NAME)
 file(SIZE ${IMAGE} size)
@@ -20,6 +21,29 @@ endif()
 if(NOT headers MATCHES "Subsystem[ \t]+0+3[ \t]")
     list(APPEND faults "not a console program")
 endif()
+# windres reads the resources back out of the image, as a resource script.
+execute_process(COMMAND ${WINDRES} -i ${IMAGE} -O rc OUTPUT_VARIABLE resources ERROR_QUIET)
+foreach(entry FileVersion:${VERSION} ProductVersion:${VERSION} OriginalFilename:${name})
+    string(REGEX REPLACE ":.*" "" key ${entry})
+    string(REGEX REPLACE "^[^:]*:" "" value ${entry})
+    string(REPLACE "." "\\." pattern "VALUE \"${key}\", \"${value}\"\n")
+    if(NOT resources MATCHES "BLOCK \"StringFileInfo\".*${pattern}")
+        list(APPEND faults "its version resource has no ${key} ${value}")
+    endif()
+endforeach()
+string(FIND "${resources}" "\n1 24 /* RT_MANIFEST */\n" at)
+set(manifest)
+if(at GREATER -1)
+    string(SUBSTRING "${resources}" ${at} -1 manifest)
+endif()
+foreach(setting "asInvoker:level=\"\"asInvoker\"\"" "supportedOS:<supportedOS "
+                "longPathAware:<longPathAware [^>]*>true</longPathAware>")
+    string(REGEX REPLACE ":.*" "" key "${setting}")
+    string(REGEX REPLACE "^[^:]*:" "" pattern "${setting}")
+    if(NOT manifest MATCHES "${pattern}")
+        list(APPEND faults "no manifest with ${key}")
+    endif()
+endforeach()
 foreach(dll ${imports})
     if(NOT dll IN_LIST DLLS)
         list(APPEND faults "imports ${dll}")

@@ -29,7 +29,9 @@ public:
     // The count written, or -1.
     [[nodiscard]] long write(const unsigned char* from, std::size_t n);
     [[nodiscard]] bool is_char_device();
-    // Some file systems report a lost write only here, so the result counts like a write's.
+    // Ends the output after the last write: true when what was written is known to have
+    // arrived. Some file systems report a lost write only here, so the result counts like a
+    // write's.
     [[nodiscard]] bool close();
 };
 

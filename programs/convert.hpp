@@ -14,7 +14,7 @@ int convert(const char* path) {
     textout::stream<platform::standard_output> out{platform::standard_output{}};
     const int status = filter::run<drop, platform::file>(path, out);
     // The pending output goes out at exit, after the input has been closed; then standard output
-    // is closed, since an error found only then means the output is not whole.
+    // is ended, since an error found only then means the output is not whole.
     return out.close() ? status : filter::status::failed;
 }
 

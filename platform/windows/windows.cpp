@@ -19,6 +19,9 @@ HANDLE handle_of(int handle) { return LongToHandle(handle); }
 
 HANDLE output() { return GetStdHandle(STD_OUTPUT_HANDLE); }
 
+// Whether a byte has gone out: with none, there is nothing for the end of the output to confirm.
+bool wrote = false;
+
 // The core hands the path on untouched, so it stays the UTF-16 argument that Windows gave: no
 // conversion to a code page, and so no name that cannot be opened.
 const char* as_path(const wchar_t* argument) { return reinterpret_cast<const char*>(argument); }
@@ -66,6 +69,7 @@ long standard_output::write(const unsigned char* from, std::size_t n) {
             return -1;
         }
         done += put;
+        wrote = true;
     }
     return static_cast<long>(done);
 }
@@ -73,7 +77,15 @@ long standard_output::write(const unsigned char* from, std::size_t n) {
 // The console and NUL are character devices; so are /dev/null and a terminal under wine.
 bool standard_output::is_char_device() { return GetFileType(output()) == FILE_TYPE_CHAR; }
 
-bool standard_output::close() { return CloseHandle(output()) != 0; }
+// The standard handles are the parent's, which may have made one proof against closing
+// (HANDLE_FLAG_PROTECT_FROM_CLOSE), and closing one would not tell whether the bytes arrived.
+// For a pipe or a device the writes did; for a file on disk FlushFileBuffers does, and it also
+// reports a write lost on its way to the disk or to a file server. A pipe's flush would wait for
+// its reader and a console's fails, so only a file is flushed. With nothing written there is
+// nothing to confirm, also on a handle that was opened for reading alone.
+bool standard_output::close() {
+    return !wrote || GetFileType(output()) != FILE_TYPE_DISK || FlushFileBuffers(output()) != 0;
+}
 
 }  // namespace platform
 

@@ -20,6 +20,16 @@ cp "$work/MIXED.IN" "$unicode"
 run tocrlf "$unicode" "$work/missing" extra
 expect "a name outside the code page, and extra arguments" 0 "$work/MIXED.CRL"
 
+# A path of over 260 characters, as a Windows user writes it, without the \\?\ prefix: wine's
+# drive Z: is the root of the file system.
+long=$work
+for part in 1 2 3 4 5; do long+=/$part$(printf 'x%.0s' {1..59}); done
+mkdir -p "$long" && cp "$work/MIXED.IN" "$long/mixed.txt"
+windows_path=Z:${long//\//\\}\\mixed.txt
+[ ${#windows_path} -gt 260 ] || fail "the long path has only ${#windows_path} characters"
+run tocr "$windows_path"
+expect "a path of ${#windows_path} characters" 0 "$work/MIXED.CR"
+
 : >"$work/nothing"
 for program in tocrlf tocr; do
     run $program
