@@ -1,10 +1,10 @@
 # SPDX-License-Identifier: ISC
-# The host programs built again for other processors and tested under qemu-user: arm64, and
-# s390x for a big-endian one. Each is a build of its own in cross/ARCH, made with the toolchain
-# file cmake/ARCH.cmake (ARCH is Debian's name), configured here so that a machine without its
-# packages says so and goes on, built along with this build, and tested by one test here that
-# runs its unit and end-to-end tests. Neither a build for another processor nor the sanitizers'
-# build makes them again.
+# The host programs built again for other processors: i386 run natively, and arm64, armhf,
+# ppc64el, riscv64 and s390x (big-endian) under qemu-user. Each is a build of its own in
+# cross/NAME, made with the toolchain file cmake/ARCH.cmake (ARCH is Debian's name), configured
+# here so that a machine without its packages says so and goes on, built along with this build,
+# and tested by one test here that runs its unit and end-to-end tests. Neither a build for
+# another processor nor the sanitizers' build makes them again.
 if(CMAKE_CROSSCOMPILING OR TOCRLF_SANITIZE)
     return()
 endif()
@@ -16,16 +16,16 @@ else()
     set(cross_build_command ${CMAKE_COMMAND} --build <BINARY_DIR>)
 endif()
 
-foreach(build arm64:aarch64-linux-gnu s390x:s390x-linux-gnu)
-    string(REPLACE ":" ";" build ${build})
-    list(GET build 0 arch)
-    list(GET build 1 triple)
-    set(dir ${CMAKE_BINARY_DIR}/cross/${arch})
-    expect_built(${arch} "clang;qemu-user;googletest;binutils-${triple};libc6-dev-${arch}-cross;libstdc++-12-dev-${arch}-cross;libgcc-12-dev-${arch}-cross"
-                 ${dir}/tocrlf ${dir}/tocr ${dir}/tests/unit_tests)
+# cross_build(NAME ARCH STEP PACKAGES [VAR=VALUE...]): the build of cmake/ARCH.cmake in
+# cross/NAME, configured with the variables of the environment given. Where STEP is given, the
+# build must have chosen that inner step.
+function(cross_build name arch step packages)
+    set(dir ${CMAKE_BINARY_DIR}/cross/${name})
+    expect_built(${name} "${packages}" ${dir}/tocrlf ${dir}/tocr ${dir}/tests/unit_tests)
 
     execute_process(
-        COMMAND ${CMAKE_COMMAND} -S ${PROJECT_SOURCE_DIR} -B ${dir} -G ${CMAKE_GENERATOR}
+        COMMAND ${CMAKE_COMMAND} -E env ${ARGN}
+                ${CMAKE_COMMAND} -S ${PROJECT_SOURCE_DIR} -B ${dir} -G ${CMAKE_GENERATOR}
                 --toolchain ${PROJECT_SOURCE_DIR}/cmake/${arch}.cmake
                 -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE} -DBUILD_TESTING=ON
         RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
@@ -36,14 +36,38 @@ foreach(build arm64:aarch64-linux-gnu s390x:s390x-linux-gnu)
         if(NOT reason)
             set(reason " the configure failed, see ${dir}.log")
         endif()
-        message(STATUS "${arch} tests skipped:${reason}")
-        continue()
+        message(STATUS "${name} tests skipped:${reason}")
+        return()
     endif()
-    message(STATUS "${arch} build in ${dir}, its tests under qemu-user")
-    ExternalProject_Add(cross_${arch}
+    set(how "under qemu-user")
+    if(arch STREQUAL "i386")
+        set(how natively)
+    endif()
+    message(STATUS "${name} build in ${dir}, its tests run ${how}")
+    ExternalProject_Add(cross_${name}
         SOURCE_DIR ${PROJECT_SOURCE_DIR} BINARY_DIR ${dir} PREFIX ${CMAKE_BINARY_DIR}/cross
         CONFIGURE_COMMAND "" BUILD_COMMAND ${cross_build_command} INSTALL_COMMAND "" BUILD_ALWAYS ON)
-    add_test(NAME ${arch} COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${dir} --output-on-failure
-                                 --no-tests=error)
-    set_tests_properties(${arch} PROPERTIES LABELS cross TIMEOUT 900)
+    add_test(NAME ${name} COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${dir} --output-on-failure
+                                  --no-tests=error)
+    set_tests_properties(${name} PROPERTIES LABELS cross TIMEOUT 900)
+    if(step)
+        add_test(NAME ${name}_inner_step COMMAND grep -x INNER_STEP:INTERNAL=${step} ${dir}/CMakeCache.txt)
+        set_tests_properties(${name}_inner_step PROPERTIES LABELS cross TIMEOUT 30)
+    endif()
+endfunction()
+
+foreach(build arm64:aarch64-linux-gnu armhf:arm-linux-gnueabihf ppc64el:powerpc64le-linux-gnu
+              riscv64:riscv64-linux-gnu s390x:s390x-linux-gnu)
+    string(REPLACE ":" ";" build ${build})
+    list(GET build 0 arch)
+    list(GET build 1 triple)
+    cross_build(${arch} ${arch} "" "clang;qemu-user;googletest;binutils-${triple};libc6-dev-${arch}-cross;libstdc++-12-dev-${arch}-cross;libgcc-12-dev-${arch}-cross")
 endforeach()
+
+# i386 on an amd64 host, twice: for Debian's baseline, which has no SSE2, and given -msse2 the
+# way a distribution gives flags, in CXXFLAGS.
+if(CMAKE_HOST_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+    cross_build(i386 i386 portable "g++-multilib;googletest")
+    cross_build(i386-sse2 i386 x86-64 "g++-multilib;googletest" "CXXFLAGS=$ENV{CXXFLAGS} -msse2")
+    large_file_test(i386 ${CMAKE_BINARY_DIR}/cross/i386)
+endif()

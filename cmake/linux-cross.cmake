@@ -2,14 +2,17 @@
 # The host programs for another Linux processor, cross-built by clang over Debian's cross
 # sysroot (libc6-dev-ARCH-cross, libstdc++-12-dev-ARCH-cross, libgcc-12-dev-ARCH-cross and
 # binutils-TRIPLE) and run under qemu-user. The file for each processor sets
-# CMAKE_SYSTEM_PROCESSOR, cross_arch (Debian's name for it) and cross_triple, then includes
-# this one.
+# CMAKE_SYSTEM_PROCESSOR, cross_arch (Debian's name for it) and cross_triple, and cross_qemu where
+# qemu's name for the processor is not CMAKE_SYSTEM_PROCESSOR, then includes this one.
 set(CMAKE_SYSTEM_NAME Linux)
 
 # g++'s cross compilers would remove g++-multilib, and with it the DOS build: clang instead.
 find_program(CROSS_CXX NAMES clang++-14 clang++)
 find_program(CROSS_LD NAMES ${cross_triple}-ld)
-find_program(CROSS_QEMU NAMES qemu-${CMAKE_SYSTEM_PROCESSOR})
+if(NOT cross_qemu)
+    set(cross_qemu ${CMAKE_SYSTEM_PROCESSOR})
+endif()
+find_program(CROSS_QEMU NAMES qemu-${cross_qemu})
 set(cross_sysroot /usr/${cross_triple})
 if(NOT CROSS_CXX)
     message(FATAL_ERROR "${CMAKE_SYSTEM_PROCESSOR} build: no clang++ here (on Debian, install clang)")
@@ -18,7 +21,7 @@ elseif(NOT CROSS_LD)
 elseif(NOT EXISTS ${cross_sysroot}/include/stdio.h)
     message(FATAL_ERROR "${CMAKE_SYSTEM_PROCESSOR} build: no sysroot in ${cross_sysroot} (on Debian, install libc6-dev-${cross_arch}-cross)")
 elseif(NOT CROSS_QEMU)
-    message(FATAL_ERROR "${CMAKE_SYSTEM_PROCESSOR} build: no qemu-${CMAKE_SYSTEM_PROCESSOR} here (on Debian, install qemu-user)")
+    message(FATAL_ERROR "${CMAKE_SYSTEM_PROCESSOR} build: no qemu-${cross_qemu} here (on Debian, install qemu-user)")
 endif()
 set(CMAKE_CXX_COMPILER ${CROSS_CXX})
 set(CMAKE_CXX_COMPILER_TARGET ${cross_triple})
