@@ -37,14 +37,11 @@ template <auto& t>
     }
 }
 
-// A chunk of 32 whose dropped bytes have been counted.
+// A chunk of 32 with a special byte, whose dropped bytes have been counted; the input goes on
+// for at least a chunk more where ahead is true.
 template <auto& t>
-[[TEXTOUT_AVX2]] inline byte* chunk(__m256i y, unsigned drops, byte* to) {
+[[TEXTOUT_AVX2]] inline byte* chunk(const byte* from, __m256i y, unsigned drops, bool ahead, byte* to) {
     const unsigned lfs = t.expands() ? flags(_mm256_cmpeq_epi8(y, splat(lf))) : 0;
-    if ((drops | lfs) == 0) {
-        store(to, y);
-        return to + 32;
-    }
     if (drops == 0xffffffff) return to;
     if constexpr (t.expands()) {
         if (lfs == 0xffffffff) {
@@ -52,20 +49,15 @@ template <auto& t>
             store(to + 32, load(ssse3::crlf.data()));
             return to + 64;
         }
-        if constexpr (t.drops(cr)) {
-            // The CR flags shifted in 64 bits, so that a CR at the chunk's end has no LF.
-            const unsigned crs = flags(_mm256_cmpeq_epi8(y, splat(cr)));
-            if (drops == crs && std::uint64_t{crs} << 1 == lfs) {
-                store(to, y);
-                return to + 32;
-            }
-        }
     }
-    to = ssse3::chunk<t>(_mm256_castsi256_si128(y), drops & 0xffff, lfs & 0xffff, to);
-    return ssse3::chunk<t>(_mm256_extracti128_si256(y, 1), drops >> 16, lfs >> 16, to);
+    const unsigned crs = t.expands() && t.drops(cr) ? flags(_mm256_cmpeq_epi8(y, splat(cr))) : 0;
+    const unsigned specials = ssse3::changing<t>(drops, lfs, crs);
+    if (ahead && ssse3::ones(specials) <= 4) return ssse3::segments<t, 32>(from, specials, lfs, to);
+    to = ssse3::shuffled<t>(_mm256_castsi256_si128(y), drops & 0xffff, lfs & 0xffff, to);
+    return ssse3::shuffled<t>(_mm256_extracti128_si256(y, 1), drops >> 16, lfs >> 16, to);
 }
 
-inline constexpr std::size_t slack = ssse3::slack;
+inline constexpr std::size_t slack = 32;
 
 template <auto& t>
 [[gnu::target("avx2,popcnt")]] translated translate(const byte* from, const byte* end, byte* to) {
@@ -84,7 +76,7 @@ template <auto& t>
         }
         const unsigned drops = any_of(y, t.dropped);
         if constexpr (chunked::cursor<t>::counts) out.dropped += ssse3::ones(drops);
-        out.to = chunk<t>(y, drops, out.to);
+        out.to = chunk<t>(from, y, drops, end - from >= 64, out.to);
     }
     ssse3::rest<t>(from, end, out);
     return out.result(to, n);

@@ -31,11 +31,11 @@ enum class step { sse2, ssse3, avx2 };
 // The operating system must save the AVX registers too, which XCR0 tells.
 inline bool saves_avx_state() {
     unsigned low, high;
-    __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+    __asm__ volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
     return (low & 6) == 6;
 }
 
-inline step widest() {
+[[gnu::noinline]] inline step widest() {
     unsigned a, b, c, d;
     if (!__get_cpuid(1, &a, &b, &c, &d) || (c & bit_SSSE3) == 0 || (c & bit_POPCNT) == 0) return step::sse2;
     const bool avx = (c & bit_OSXSAVE) != 0 && saves_avx_state();

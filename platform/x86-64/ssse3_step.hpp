@@ -104,18 +104,11 @@ template <auto& t>
         _mm_storel_epi64(reinterpret_cast<__m128i*>(to), gathered(h, drops));
         return to + 8 - ones(drops);
     } else {
-        unsigned n = 8;
-        if (drops != 0) {
-            h = gathered(h, drops);
-            n -= ones(drops);
-            lfs = flags(_mm_cmpeq_epi8(h, splat(lf))) & 0xff;
-        }
-        if (lfs == 0) {
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(to), h);
-            return to + n;
-        }
-        store(to, _mm_shuffle_epi8(_mm_unpacklo_epi64(h, splat(cr)), load(spread[lfs].data())));
-        return to + n + ones(lfs);
+        // Without a branch, so that the compiler keeps the constants in registers.
+        const __m128i kept = gathered(h, drops);
+        lfs = flags(_mm_cmpeq_epi8(kept, splat(lf))) & 0xff;
+        store(to, _mm_shuffle_epi8(_mm_unpacklo_epi64(kept, splat(cr)), load(spread[lfs].data())));
+        return to + 8 - ones(drops) + ones(lfs);
     }
 }
 
@@ -125,13 +118,46 @@ template <auto& t>
     return eight<t>(_mm_srli_si128(x, 8), drops >> 8, lfs >> 8, to);
 }
 
-// A whole chunk of sixteen whose dropped bytes have been counted.
-template <auto& t>
-[[TEXTOUT_SSSE3]] inline byte* chunk(__m128i x, unsigned drops, unsigned lfs, byte* to) {
-    if ((drops | lfs) == 0) {
-        store(to, x);
-        return to + 16;
+// A chunk with few special bytes goes out whole, and at each special byte the rest of it goes
+// out again, one place on after the CR written for an LF, or one place back over a dropped
+// byte. It reads up to a chunk past its own end, and writes as far past what it gives.
+template <auto& t, std::size_t width>
+[[gnu::always_inline]] inline byte* segments(const byte* from, unsigned specials, unsigned lfs, byte* to) {
+    copy(to, from, width);
+    std::ptrdiff_t shift = 0;
+    for (; specials != 0; specials &= specials - 1) {
+        const auto at = static_cast<unsigned>(__builtin_ctz(specials));
+        const unsigned is_lf = !t.expands() ? 0 : t.dropped.size() == 0 ? 1 : lfs >> at & 1;
+        if constexpr (t.expands()) to[shift + at] = cr;
+        shift += 2 * static_cast<std::ptrdiff_t>(is_lf) - 1;
+        const unsigned rest = at + 1 - is_lf;
+        copy(to + shift + rest, from + rest, width);
     }
+    return to + shift + width;
+}
+
+// The special bytes that change anything: in a pass that drops CRs and puts them back before
+// LFs, a CR LF pair stands as it is.
+template <auto& t>
+[[gnu::always_inline]] inline unsigned changing(unsigned drops, unsigned lfs, unsigned crs) {
+    const unsigned specials = drops | lfs;
+    if constexpr (t.expands() && t.drops(cr)) {
+        const unsigned pairs = crs & lfs >> 1;
+        return specials & ~(pairs | pairs << 1);
+    }
+    return specials;
+}
+
+template <auto& t>
+[[TEXTOUT_SSSE3]] inline unsigned crs_of(__m128i x) {
+    if constexpr (t.expands() && t.drops(cr)) return flags(_mm_cmpeq_epi8(x, splat(cr)));
+    return 0;
+}
+
+// A whole chunk of sixteen with a special byte, whose dropped bytes have been counted; the
+// input goes on for at least a chunk more where ahead is true.
+template <auto& t>
+[[TEXTOUT_SSSE3]] inline byte* chunk(const byte* from, __m128i x, unsigned drops, unsigned lfs, bool ahead, byte* to) {
     if (drops == 0xffff) return to;
     if constexpr (t.expands()) {
         if (lfs == 0xffff) {
@@ -139,15 +165,9 @@ template <auto& t>
             store(to + 16, load(crlf.data()));
             return to + 32;
         }
-        // A pass that drops CRs leaves each CR LF pair as it stands.
-        if constexpr (t.drops(cr)) {
-            const unsigned crs = flags(_mm_cmpeq_epi8(x, splat(cr)));
-            if (drops == crs && crs << 1 == lfs) {
-                store(to, x);
-                return to + 16;
-            }
-        }
     }
+    const unsigned specials = changing<t>(drops, lfs, crs_of<t>(x));
+    if (ahead && ones(specials) <= 2) return segments<t, 16>(from, specials, lfs, to);
     return shuffled<t>(x, drops, lfs, to);
 }
 
@@ -164,7 +184,7 @@ template <auto& t>
         }
         const unsigned drops = any_of(x, t.dropped);
         if constexpr (chunked::cursor<t>::counts) out.dropped += ones(drops);
-        out.to = chunk<t>(x, drops, lfs_of<t>(x), out.to);
+        out.to = chunk<t>(from, x, drops, lfs_of<t>(x), end - from >= 32, out.to);
     }
     if (from == end) return;
     const unsigned done = (1u << (16 - (end - from))) - 1;
@@ -174,7 +194,7 @@ template <auto& t>
     out.to = shuffled<t>(x, drops | done, lfs_of<t>(x) & ~done, out.to);
 }
 
-// Stores a chunk's worth past the end at most (half a chunk of CR LF from eight bytes).
+// Stores a chunk's worth past the end at most.
 inline constexpr std::size_t slack = 16;
 
 template <auto& t>
