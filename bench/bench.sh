@@ -129,9 +129,11 @@ fi
 # says so where its tool is missing.
 if [ -n "$quick" ]; then
     "$here/per_byte.sh" --build "$build" --size 256 --only lf,crlf,source,prose >"$work/shapes"
+    "$here/floor.sh" --build "$build" --size 1 --rounds 1 --only prose,lf >"$work/floor"
     "$here/dos.sh" --build "$build" --size 256 --repeats 1 >"$work/dos"
 else
     "$here/per_byte.sh" --build "$build" >"$work/shapes"
+    "$here/floor.sh" --build "$build" --rounds "$rounds" >"$work/floor"
     "$here/dos.sh" --build "$build" >"$work/dos"
 fi
 
@@ -154,8 +156,6 @@ row() { # WHAT VALUE GOAL
     echo
     echo "| measure | value | goal | |"
     echo "|---|---|---|---|"
-    row "\`tocr\` / \`dd bs=512\`, ${size} MiB" "$(median tocr_dd)" 1.10
-    row "\`tocrlf\` / \`dd bs=512\`, ${size} MiB" "$(median tocrlf_dd)" 1.55
     row "\`tocr\` / \`dd bs=512\`, ${lf_mib} MiB of LF, best of $rounds" "$(best_ratio lf_tocr lf_dd)" 0.8
     row "\`tocrlf\` / \`dd bs=512\`, ${lf_mib} MiB of LF, best of $rounds" "$(best_ratio lf_tocrlf lf_dd)" 2.0
     row "\`tocrlf\` / \`cat\`, empty file, start to exit" "$(median start)" 0.8
@@ -174,12 +174,23 @@ row() { # WHAT VALUE GOAL
     echo
     echo "| measure | value |"
     echo "|---|---|"
+    echo "| \`tocr\` / \`dd bs=512\`, ${size} MiB | $(median tocr_dd) |"
+    echo "| \`tocrlf\` / \`dd bs=512\`, ${size} MiB | $(median tocrlf_dd) |"
     echo "| \`tocr\` / \`tr -d '\\n'\`, ${size} MiB | $(median tocr_tr) |"
     echo "| \`tocrlf\` / perl one-liner, ${size} MiB | $(median tocrlf_perl) |"
     echo "| \`tocrlf\` / perl one-liner, 16 KiB | $(median small_perl) |"
     echo "| peak RSS of \`tocrlf\`, 1 MiB and 256 MiB input (KiB) | $rss_small, $rss_large |"
     echo
     echo "The perl one-liner is \`${command[perl]}\`."
+    echo
+    echo "## Against the floor of the programs' own I/O"
+    echo
+    echo "Each program's run is recorded with strace, and its reads and writes are made again by"
+    echo "\`bench/replay.cpp\`, which does no work on the bytes (\`bench/floor.sh\`): the time over that"
+    echo "floor is the programs' own. Each ratio is the median of program time / replay time, the two"
+    echo "run one right after the other, output to a file."
+    echo
+    cat "$work/floor"
     echo
     echo "## Instructions per byte, by shape of text"
     echo

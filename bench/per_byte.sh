@@ -4,7 +4,11 @@
 # callgrind, for both programs and `tr -d '\n'` side by side. Prints a table; prints why, and
 # exits 0, where valgrind is missing. Fails where a program's bytes are not the expected ones.
 #
-#   bench/per_byte.sh [--build DIR] [--size KIB] [--only NAME,NAME...] [--jobs N]
+#   bench/per_byte.sh [--build DIR] [--size KIB] [--only NAME,NAME...] [--jobs N] [--step NAME]
+#
+# --step: the inner step to force, in a build whose programs take it from TEXTOUT_STEP
+# (configured with -DCMAKE_CXX_FLAGS=-DTEXTOUT_STEP_FROM_ENVIRONMENT); on x86-64, sse2, ssse3
+# or avx2.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 top=$(dirname "$here")
@@ -15,7 +19,8 @@ while [ $# -gt 0 ]; do
     --size) size=$2; shift ;;
     --only) only=$2; shift ;;
     --jobs) jobs=$2; shift ;;
-    *) echo "usage: $0 [--build DIR] [--size KIB] [--only NAME,NAME...] [--jobs N]" >&2; exit 2 ;;
+    --step) export TEXTOUT_STEP=$2; shift ;;
+    *) echo "usage: $0 [--build DIR] [--size KIB] [--only NAME,NAME...] [--jobs N] [--step NAME]" >&2; exit 2 ;;
     esac
     shift
 done
