@@ -67,7 +67,7 @@ template <auto& t>
         for (; from != end; ++from) out.step(*from);
         return out.result(to, n);
     }
-    for (; end - from >= 32; from += 32) {
+    for (auto chunks = n / 32; chunks > 0; --chunks, from += 32) {
         const __m256i y = load(from);
         if (!maybe_special<t>(y)) {
             store(out.to, y);
@@ -76,7 +76,7 @@ template <auto& t>
         }
         const unsigned drops = any_of(y, t.dropped);
         if constexpr (chunked::cursor<t>::counts) out.dropped += ssse3::ones(drops);
-        out.to = chunk<t>(from, y, drops, end - from >= 64, out.to);
+        out.to = chunk<t>(from, y, drops, chunks > 1, out.to);
     }
     ssse3::rest<t>(from, end, out);
     return out.result(to, n);

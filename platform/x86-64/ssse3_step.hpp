@@ -46,6 +46,13 @@ inline constexpr auto spread = [] {
     return s;
 }();
 
+// From place k on, the shuffle that moves a chunk's bytes down by k places.
+inline constexpr auto shift_down = [] {
+    std::array<byte, 32> s{};
+    for (unsigned i = 0; i < 32; ++i) s[i] = i < 16 ? static_cast<byte>(i) : none;
+    return s;
+}();
+
 // Two chunks of CR LF, which a chunk of LFs becomes.
 inline constexpr auto crlf = [] {
     std::array<byte, 32> c{};
@@ -175,7 +182,7 @@ template <auto& t>
 // chunks, then the last sixteen bytes of the input, less those already done.
 template <auto& t>
 [[TEXTOUT_SSSE3]] inline void rest(const byte* from, const byte* end, chunked::cursor<t>& out) {
-    for (; end - from >= 16; from += 16) {
+    for (auto chunks = static_cast<std::size_t>(end - from) / 16; chunks > 0; --chunks, from += 16) {
         const __m128i x = load(from);
         if (!maybe_special<t>(x)) {
             store(out.to, x);
@@ -184,14 +191,21 @@ template <auto& t>
         }
         const unsigned drops = any_of(x, t.dropped);
         if constexpr (chunked::cursor<t>::counts) out.dropped += ones(drops);
-        out.to = chunk<t>(from, x, drops, lfs_of<t>(x), end - from >= 32, out.to);
+        out.to = chunk<t>(from, x, drops, lfs_of<t>(x), chunks > 1, out.to);
     }
     if (from == end) return;
-    const unsigned done = (1u << (16 - (end - from))) - 1;
+    const auto left = static_cast<unsigned>(end - from);
+    const unsigned done = (1u << (16 - left)) - 1;
     const __m128i x = load(end - 16);
     const unsigned drops = any_of(x, t.dropped);
+    const unsigned lfs = lfs_of<t>(x);
+    if (((drops | lfs) & ~done) == 0) {
+        store(out.to, _mm_shuffle_epi8(x, load(&shift_down[16 - left])));
+        out.to += left;
+        return;
+    }
     if constexpr (chunked::cursor<t>::counts) out.dropped += ones(drops & ~done);
-    out.to = shuffled<t>(x, drops | done, lfs_of<t>(x) & ~done, out.to);
+    out.to = shuffled<t>(x, drops | done, lfs & ~done, out.to);
 }
 
 // Stores a chunk's worth past the end at most.
