@@ -35,7 +35,7 @@ public:
         if (mode_ == mode::unbuffered) return write_each<pass>(from, n);
         while (n > 0) {
             // Behind a full block there is room for a whole block more.
-            const std::size_t room = kept_ < block_size ? block_size - kept_ : block_size;
+            const std::size_t room = !pass.expands() || kept_ == block_size ? block_size : block_size - kept_;
             const std::size_t k = n < room ? n : room;
             take<pass>(from, k);
             from += k;
@@ -75,7 +75,8 @@ private:
     }
 
     // Takes at most as many bytes as the block has room for, so that it never holds more than
-    // a block. A full block goes out only when a byte arrives for the next one: so the bytes
+    // a block; or, for a pass that puts no CR in, up to a block's worth, since there the kept
+    // bytes past the block are the output past it. A full block goes out only when a byte arrives for the next one: so the bytes
     // go into the other half, which becomes the block if any came out of them.
     template <auto& pass>
     void take(const byte* from, std::size_t n) {
@@ -89,6 +90,20 @@ private:
         }
         fill_ += static_cast<std::size_t>(out.end - start);
         kept_ += out.kept;
+        if constexpr (!pass.expands()) {
+            if (kept_ > block_size) begin_next();
+        }
+    }
+
+    // The bytes past a full block, which only a pass without CRs to put in leaves there, begin
+    // the next one.
+    void begin_next() {
+        const std::size_t over = kept_ - block_size;
+        copy(other(), block() + block_size, over);
+        fill_ = kept_ = block_size;
+        spill();
+        current_ ^= 1;
+        fill_ = kept_ = over;
     }
 
     byte* block() { return halves_[current_].data(); }
