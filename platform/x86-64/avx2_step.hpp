@@ -27,21 +27,10 @@ template <std::size_t N>
     return flags(found);
 }
 
-template <auto& t>
-[[TEXTOUT_AVX2]] inline bool maybe_special(__m256i y) {
-    if constexpr (specials_of<t>.size() == 1) {
-        return any_of(y, specials_of<t>) != 0;
-    } else {
-        const __m256i low = splat(ssse3::highest_special<t>);
-        return flags(_mm256_cmpeq_epi8(_mm256_min_epu8(y, low), y)) != 0;
-    }
-}
-
 // A chunk of 32 with a special byte, whose dropped bytes have been counted; the input goes on
 // for at least a chunk more where ahead is true.
 template <auto& t>
-[[TEXTOUT_AVX2]] inline byte* chunk(const byte* from, __m256i y, unsigned drops, bool ahead, byte* to) {
-    const unsigned lfs = t.expands() ? flags(_mm256_cmpeq_epi8(y, splat(lf))) : 0;
+[[TEXTOUT_AVX2]] inline byte* chunk(const byte* from, __m256i y, unsigned drops, unsigned lfs, bool ahead, byte* to) {
     if (drops == 0xffffffff) return to;
     if constexpr (t.expands()) {
         if (lfs == 0xffffffff) {
@@ -69,14 +58,15 @@ template <auto& t>
     }
     for (auto chunks = n / 32; chunks > 0; --chunks, from += 32) {
         const __m256i y = load(from);
-        if (!maybe_special<t>(y)) {
+        if (any_of(y, specials_of<t>) == 0) {
             store(out.to, y);
             out.to += 32;
             continue;
         }
         const unsigned drops = any_of(y, t.dropped);
         if constexpr (chunked::cursor<t>::counts) out.dropped += ssse3::ones(drops);
-        out.to = chunk<t>(from, y, drops, chunks > 1, out.to);
+        const unsigned lfs = t.expands() ? flags(_mm256_cmpeq_epi8(y, splat(lf))) : 0;
+        out.to = chunk<t>(from, y, drops, lfs, chunks > 1, out.to);
     }
     ssse3::rest<t>(from, end, out);
     return out.result(to, n);

@@ -68,6 +68,24 @@ inline step chosen() {
     return s;
 }
 
+// The pass t's step, through a pointer that first points at the choosing, so that each call
+// costs one load and no test.
+template <auto& t>
+struct dispatch {
+    using step_function = translated (*)(const byte*, const byte*, byte*);
+
+    static translated choose(const byte* from, const byte* end, byte* to) {
+        switch (chosen()) {
+        case step::avx2: function = avx2::translate<t>; break;
+        case step::ssse3: function = ssse3::translate<t>; break;
+        default: function = sse2::translate<t>; break;
+        }
+        return function(from, end, to);
+    }
+
+    static inline step_function function = choose;
+};
+
 }  // namespace x86
 
 inline constexpr std::size_t translate_slack =
@@ -76,11 +94,7 @@ inline constexpr std::size_t translate_slack =
 
 template <auto& t>
 translated translate(const byte* from, const byte* end, byte* to) {
-    switch (x86::chosen()) {
-    case x86::step::avx2: return avx2::translate<t>(from, end, to);
-    case x86::step::ssse3: return ssse3::translate<t>(from, end, to);
-    default: return sse2::translate<t>(from, end, to);
-    }
+    return x86::dispatch<t>::function(from, end, to);
 }
 
 }  // namespace textout

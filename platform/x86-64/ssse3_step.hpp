@@ -75,25 +75,6 @@ template <std::size_t N>
     return flags(found);
 }
 
-// The special bytes are all control characters: one compare for "at or below the highest of
-// them" clears most chunks of text where a compare per special byte would be needed.
-template <auto& t>
-inline constexpr byte highest_special = [] {
-    byte h = 0;
-    for (const byte b : specials_of<t>) h = b > h ? b : h;
-    return h;
-}();
-
-template <auto& t>
-[[TEXTOUT_SSSE3]] inline bool maybe_special(__m128i x) {
-    if constexpr (specials_of<t>.size() == 1) {
-        return any_of(x, specials_of<t>) != 0;
-    } else {
-        const __m128i low = splat(highest_special<t>);
-        return flags(_mm_cmpeq_epi8(_mm_min_epu8(x, low), x)) != 0;
-    }
-}
-
 template <auto& t>
 [[TEXTOUT_SSSE3]] inline unsigned lfs_of(__m128i x) {
     if constexpr (t.expands()) return flags(_mm_cmpeq_epi8(x, splat(lf)));
@@ -184,7 +165,7 @@ template <auto& t>
 [[TEXTOUT_SSSE3]] inline void rest(const byte* from, const byte* end, chunked::cursor<t>& out) {
     for (auto chunks = static_cast<std::size_t>(end - from) / 16; chunks > 0; --chunks, from += 16) {
         const __m128i x = load(from);
-        if (!maybe_special<t>(x)) {
+        if (any_of(x, specials_of<t>) == 0) {
             store(out.to, x);
             out.to += 16;
             continue;
