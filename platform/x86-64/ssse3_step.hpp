@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: ISC
-// The step for x86-64 processors with SSSE3 and POPCNT. A chunk of sixteen with no special byte
-// goes out as it stands, and so do a few whole shapes of chunk (all dropped, all LF, nothing but
-// CR LF pairs). Any other chunk goes eight bytes at a time through pshufb: one shuffle gathers
-// the kept bytes, another opens a place before each LF for its CR, each from a table of 256.
+// The step for x86-64 processors with SSSE3 and POPCNT (the oldest with SSSE3 lack POPCNT, and
+// get SSE2). A chunk of sixteen with no special byte goes out as it stands; a chunk of dropped
+// bytes writes nothing, and one of LFs becomes CR LF pairs. A chunk with few special bytes goes
+// out in segments between them. Any other goes eight bytes at a time through pshufb: one
+// shuffle gathers the kept bytes, another opens a place before each LF for its CR, each from a
+// table of 256. The AVX2 step runs on the same pieces.
 #pragma once
 
 #include <tmmintrin.h>
