@@ -68,6 +68,16 @@ template <auto& t>
         const unsigned lfs = t.expands() ? flags(_mm256_cmpeq_epi8(y, splat(lf))) : 0;
         out.to = chunk<t>(from, y, drops, lfs, chunks > 1, out.to);
     }
+    // The last 32 bytes, if none is special, go out over the output of those before the rest,
+    // which is the same bytes.
+    if (from != end && n >= 32) {
+        const __m256i y = load(end - 32);
+        if (any_of(y, specials_of<t>) == 0) {
+            store(out.to - (32 - (end - from)), y);
+            out.to += end - from;
+            return out.result(to, n);
+        }
+    }
     ssse3::rest<t>(from, end, out);
     return out.result(to, n);
 }
