@@ -56,7 +56,9 @@ seconds() { # COMMAND...
 declare -A ratios
 for name in "${names[@]}"; do
     shape_title "$name" | grep -q . || { echo "no shape $name" >&2; exit 2; }
-    make_shape "$name" "$work/$name" $((size * 1024 * 1024))
+    # A shape's generator is cut short by design, which pipefail would count as a failure.
+    (set +e +o pipefail; make_shape "$name" "$work/$name" $((size * 1024 * 1024))) ||
+        { echo "could not make $name" >&2; exit 1; }
     for program in tocrlf tocr; do record "$program" "$name"; done
 done
 for round in $(seq "$rounds"); do
