@@ -3,7 +3,7 @@
 # Measures both programs against the I/O floor of their design and against general tools, on
 # the host, in DOSBox and under wine, and writes the tables to BENCHMARKS.md.
 #
-#   bench/bench.sh [--build DIR] [--windows DIR] [--size MIB] [--rounds N] [--out FILE] [--quick]
+#   bench/bench.sh [--build DIR] [--windows DIR] [--steps DIR] [--size MIB] [--rounds N] [--out FILE] [--quick]
 #   bench/bench.sh --shapes-only [--build DIR] [--only NAME,NAME...]
 #
 # --quick: small files, one round and a few shapes of text, to show that the script works; the
@@ -11,21 +11,25 @@
 # instructions per byte alone (bench/per_byte.sh), for a quick look at the inner loops.
 # --windows: the Windows build, whose start-up under wine is measured by bench/windows.sh
 # (build-windows by default, where it was built; with --quick, only when named).
+# --steps: a build that forces each inner step from TEXTOUT_STEP (bench/steps.sh), for the
+# table of instructions per step (build-steps by default, where it was built; with --quick,
+# only when named).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 top=$(dirname "$here")
-build=$top/build windows= size=128 rounds=7 out= quick= shapes_only= only=
+build=$top/build windows= steps= size=128 rounds=7 out= quick= shapes_only= only=
 while [ $# -gt 0 ]; do
     case $1 in
     --build) build=$2; shift ;;
     --windows) windows=$2; shift ;;
+    --steps) steps=$2; shift ;;
     --size) size=$2; shift ;;
     --rounds) rounds=$2; shift ;;
     --out) out=$2; shift ;;
     --quick) quick=1 size=1 rounds=1 ;;
     --shapes-only) shapes_only=1 ;;
     --only) only=$2; shift ;;
-    *) echo "usage: $0 [--build DIR] [--windows DIR] [--size MIB] [--rounds N] [--out FILE] [--quick]" >&2
+    *) echo "usage: $0 [--build DIR] [--windows DIR] [--steps DIR] [--size MIB] [--rounds N] [--out FILE] [--quick]" >&2
        echo "       $0 --shapes-only [--build DIR] [--only NAME,NAME...]" >&2; exit 2 ;;
     esac
     shift
@@ -33,6 +37,7 @@ done
 [ -z "$shapes_only" ] || exec "$here/per_byte.sh" --build "$build" ${only:+--only "$only"}
 invocation="bench/bench.sh --size $size --rounds $rounds"
 [ -n "$windows$quick" ] || windows=$top/build-windows
+[ -n "$steps$quick" ] || steps=$top/build-steps
 [ -n "$out" ] || out=$([ -n "$quick" ] && mktemp || echo "$top/BENCHMARKS.md")
 export TOCRLF=$(cd "$build" && pwd)/tocrlf TOCR=$(cd "$build" && pwd)/tocr
 . "$top/tests/cases.sh"
@@ -130,10 +135,12 @@ fi
 if [ -n "$quick" ]; then
     "$here/per_byte.sh" --build "$build" --size 256 --only lf,crlf,source,prose >"$work/shapes"
     "$here/floor.sh" --build "$build" --size 1 --rounds 1 --only prose,lf >"$work/floor"
+    "$here/steps.sh" --build "$steps" --size 256 --only prose >"$work/steps"
     "$here/dos.sh" --build "$build" --size 256 --repeats 1 >"$work/dos"
 else
     "$here/per_byte.sh" --build "$build" >"$work/shapes"
     "$here/floor.sh" --build "$build" --rounds "$rounds" >"$work/floor"
+    "$here/steps.sh" --build "$steps" >"$work/steps"
     "$here/dos.sh" --build "$build" >"$work/dos"
 fi
 
@@ -198,6 +205,11 @@ row() { # WHAT VALUE GOAL
     echo "by \`bench/shapes.sh\`; \`bench/bench.sh --shapes-only\` prints this table alone."
     echo
     cat "$work/shapes"
+    echo
+    echo "Each inner step of the host's processor, forced in a build that takes it from"
+    echo "\`TEXTOUT_STEP\` (\`bench/steps.sh\`); the programs above run the widest the processor has."
+    echo
+    cat "$work/steps"
     echo
     echo "## DOS, in emulated time"
     echo
