@@ -76,8 +76,9 @@ private:
 
     // Takes at most as many bytes as the block has room for, so that it never holds more than
     // a block; or, for a pass that puts no CR in, up to a block's worth, since there the kept
-    // bytes past the block are the output past it. A full block goes out only when a byte arrives for the next one: so the bytes
-    // go into the other half, which becomes the block if any came out of them.
+    // bytes past the block are the output past it. A full block goes out only when a byte
+    // arrives for the next one: so the bytes go into the other half, which becomes the block if
+    // any came out of them.
     template <auto& pass>
     void take(const byte* from, std::size_t n) {
         const bool full = kept_ == block_size;
