@@ -144,6 +144,14 @@ else
     "$here/dos.sh" --build "$build" >"$work/dos"
 fi
 
+# The processor's name and the vector units that decide the inner step.
+processor() {
+    local name flags
+    name=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo 2>/dev/null | head -1)
+    flags=$(sed -n 's/^flags[[:space:]]*: //p' /proc/cpuinfo 2>/dev/null | head -1 | tr ' ' '\n' |
+        grep -xE 'sse2|ssse3|popcnt|avx2|bmi2|avx512f|asimd' | tr '\n' ' ')
+    echo "${name:-$(uname -m)}${flags:+, with ${flags% }}"
+}
 verdict() { awk -v v="$1" -v g="$2" 'BEGIN { print (v <= g ? "met" : "NOT MET") }'; }
 row() { # WHAT VALUE GOAL
     printf '| %s | %s | at most %s | %s |\n' "$1" "$2" "$3" "$(verdict "$2" "$3")"
@@ -152,6 +160,8 @@ row() { # WHAT VALUE GOAL
     echo "# Benchmarks"
     echo
     echo "Made by \`$invocation\` on $(date -u +%Y-%m-%d), $(nproc) cores, $(uname -sr)."
+    echo
+    echo "Processor: $(processor)."
     echo
     echo "## Wall time and memory"
     echo
