@@ -33,9 +33,17 @@ kill "$writer" 2>/dev/null
 wait
 [ "$status" = 0 ] || fail "$program on 5 GiB: status $status"
 cmp -s "$work/got" "$work/want" || fail "$program on 5 GiB: the output's SHA-256 differs"
-"$gnu_time" -f %M -o "$work/rss_small" "$bin/$program" "$work/piece" >"$work/out"
-small=$(cat "$work/rss_small") large=$(cat "$work/rss")
-[ $((large - small)) -le 128 ] || fail "$program: peak RSS $large KiB on 5 GiB, $small KiB on 1 MiB"
+# A run's peak RSS moves by a few hundred KiB with how the C library's pages sit in the page
+# cache, so the small run is the highest of three and the margin is 1 MiB: memory that grew with
+# the input would be many MiB over 10 million blocks.
+small=0
+for _ in 1 2 3; do
+    "$gnu_time" -f %M -o "$work/rss_small" "$bin/$program" "$work/piece" >"$work/out"
+    rss=$(cat "$work/rss_small")
+    [ "$rss" -gt "$small" ] && small=$rss
+done
+large=$(cat "$work/rss")
+[ $((large - small)) -le 1024 ] || fail "$program: peak RSS $large KiB on 5 GiB, $small KiB on 1 MiB"
 echo "$program: 5 GiB converted, peak RSS $large KiB (1 MiB: $small KiB)"
 
 finish "$program large-input"
