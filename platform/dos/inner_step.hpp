@@ -108,7 +108,7 @@ template <auto& t>
         "5:\n\t xorl %%ebx, %%ebx\n\t movl (%%si), %%eax\n"
         // dense
         "4:\n\t" TEXTOUT_DOS_BYTE("al") TEXTOUT_DOS_BYTE("ah") "shrl $16, %%eax\n\t"
-        TEXTOUT_DOS_BYTE("al") "44:\n\t" TEXTOUT_DOS_BYTE("ah") "addw $4, %%si\n\t"
+        TEXTOUT_DOS_BYTE("al") TEXTOUT_DOS_BYTE("ah") "addw $4, %%si\n\t"
         "leaw -28(%%si), %%dx\n\t cmpw %%cx, %%dx\n\t ja 9f\n\t"
         "movl (%%si), %%eax\n\t leal -%c[below](%%eax), %%edx\n\t"
         "testl %%ebp, %%edx\n\t jnz 4b\n"
@@ -118,13 +118,15 @@ template <auto& t>
         TEXTOUT_DOS_PAIR(16) "jnz 52b\n"
         "2:\n\t" TEXTOUT_DOS_PAIR(24) "jnz 53b\n\t"
         "addw $32, %%si\n\t addw $32, %%di\n\t cmpw %%cx, %%si\n\t jbe 1b\n"
-        // Fewer than 32 left: while 8 are, the last pair of the round takes them.
-        "3:\n\t leaw -24(%%si), %%dx\n\t cmpw %%cx, %%dx\n\t ja 9f\n\t"
+        // Fewer than 32 left: while 8 are, the last pair of the round takes them; then a double
+        // word, if 4 are, goes through the table.
+        "3:\n\t leaw -24(%%si), %%dx\n\t cmpw %%cx, %%dx\n\t ja 6f\n\t"
         "movw %%dx, %%si\n\t subw $24, %%di\n\t jmp 2b\n"
-        // Fewer than 8 left: each goes as the last byte of a dense double word, which ends the
-        // pass once none is left.
-        "9:\n\t leaw -32(%%si), %%dx\n\t cmpw %%cx, %%dx\n\t jae 10f\n\t xorl %%ebx, %%ebx\n\t"
-        "movb (%%si), %%ah\n\t subw $3, %%si\n\t jmp 44b\n"
+        "6:\n\t leaw -28(%%si), %%dx\n\t cmpw %%cx, %%dx\n\t jbe 5b\n"
+        // The last few bytes through the table one at a time.
+        "9:\n\t xorl %%ebx, %%ebx\n\t addw $32, %%cx\n"
+        "8:\n\t cmpw %%cx, %%si\n\t jae 10f\n\t movb (%%si), %%al\n\t incw %%si\n\t"
+        TEXTOUT_DOS_BYTE("al") "jmp 8b\n"
         "10:"
         : "+S"(from), "+D"(to), "+c"(last)
         : [below] "i"(bound<t> * 0x01010101u), [table] "i"(table<t>),
