@@ -93,38 +93,39 @@ void make_table() {
     ".else\n\t movb %%" reg ", (%%di)\n\t .endif\n\t"                                   \
     "addl %c[table]+4(,%%ebx,8), %%edi\n\t"
 
-// The whole pass over [from, end) to to. SI, DI and CX (end - 32) are offsets in the segment,
+// The whole pass over [from, end) to to. SI, DI and CX (end - 4) are offsets in the segment,
 // and no buffer lies below its 256th byte, so none of them wraps; DI comes back with the count
 // of drops in the high half of EDI.
 template <auto& t>
 [[gnu::always_inline]] inline void pass(const byte*& from, std::uint32_t& to, const byte* end) {
-    const byte* last = end - 32;
+    const byte* last = end - 4;
     asm("movl $0x80808080, %%ebp\n\t jmp 0f\n"
         // A pair stopped the skip: the double word at si goes through the table.
         "53:\n\t addw $8, %%si\n\t addw $8, %%di\n"
         "52:\n\t addw $8, %%si\n\t addw $8, %%di\n"
         "51:\n\t addw $8, %%si\n\t addw $8, %%di\n"
         "50:\n\t testl %%ebp, %%eax\n\t jnz 5f\n\t addw $4, %%si\n\t addw $4, %%di\n"
-        "5:\n\t xorl %%ebx, %%ebx\n\t movl (%%si), %%eax\n"
+        "5:\n\t xorl %%ebx, %%ebx\n\t lodsl\n"
         // dense
         "4:\n\t" TEXTOUT_DOS_BYTE("al") TEXTOUT_DOS_BYTE("ah") "shrl $16, %%eax\n\t"
-        TEXTOUT_DOS_BYTE("al") TEXTOUT_DOS_BYTE("ah") "addw $4, %%si\n\t"
-        "leaw -28(%%si), %%dx\n\t cmpw %%cx, %%dx\n\t ja 9f\n\t"
-        "movl (%%si), %%eax\n\t leal -%c[below](%%eax), %%edx\n\t"
-        "testl %%ebp, %%edx\n\t jnz 4b\n"
+        TEXTOUT_DOS_BYTE("al") TEXTOUT_DOS_BYTE("ah")
+        "cmpw %%cx, %%si\n\t ja 9f\n\t lodsl\n\t leal -%c[below](%%eax), %%edx\n\t"
+        "testl %%ebp, %%edx\n\t jnz 4b\n\t"
+        // A plain one goes out as it is, and the skip goes on after it.
+        "movl %%eax, (%%di)\n\t addw $4, %%di\n"
         // skip
-        "0:\n\t movl $%c[below], %%ebx\n\t cmpw %%cx, %%si\n\t ja 3f\n"
+        "0:\n\t movl $%c[below], %%ebx\n\t leaw 28(%%si), %%dx\n\t cmpw %%cx, %%dx\n\t ja 3f\n"
         "1:\n\t" TEXTOUT_DOS_PAIR(0) "jnz 50b\n\t" TEXTOUT_DOS_PAIR(8) "jnz 51b\n\t"
         TEXTOUT_DOS_PAIR(16) "jnz 52b\n"
         "2:\n\t" TEXTOUT_DOS_PAIR(24) "jnz 53b\n\t"
-        "addw $32, %%si\n\t addw $32, %%di\n\t cmpw %%cx, %%si\n\t jbe 1b\n"
+        "addw $32, %%si\n\t addw $32, %%di\n\t leaw 28(%%si), %%dx\n\t cmpw %%cx, %%dx\n\t jbe 1b\n"
         // Fewer than 32 left: while 8 are, the last pair of the round takes them; then a double
         // word, if 4 are, goes through the table.
-        "3:\n\t leaw -24(%%si), %%dx\n\t cmpw %%cx, %%dx\n\t ja 6f\n\t"
-        "movw %%dx, %%si\n\t subw $24, %%di\n\t jmp 2b\n"
-        "6:\n\t leaw -28(%%si), %%dx\n\t cmpw %%cx, %%dx\n\t jbe 5b\n"
+        "3:\n\t leaw 4(%%si), %%dx\n\t cmpw %%cx, %%dx\n\t ja 6f\n\t"
+        "subw $24, %%si\n\t subw $24, %%di\n\t jmp 2b\n"
+        "6:\n\t cmpw %%cx, %%si\n\t jbe 5b\n"
         // The last few bytes through the table one at a time.
-        "9:\n\t xorl %%ebx, %%ebx\n\t addw $32, %%cx\n"
+        "9:\n\t xorl %%ebx, %%ebx\n\t addw $4, %%cx\n"
         "8:\n\t cmpw %%cx, %%si\n\t jae 10f\n\t movb (%%si), %%al\n\t incw %%si\n\t"
         TEXTOUT_DOS_BYTE("al") "jmp 8b\n"
         "10:"
