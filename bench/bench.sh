@@ -3,7 +3,7 @@
 # Measures both programs against the I/O floor of their design and against general tools, on
 # the host, in DOSBox and under wine, and writes the tables to BENCHMARKS.md.
 #
-#   bench/bench.sh [--build DIR] [--windows DIR] [--size MIB] [--rounds N] [--out FILE] [--quick]
+#   bench/bench.sh [--build DIR] [--windows DIR] [--steps DIR] [--size MIB] [--rounds N] [--out FILE] [--quick]
 #   bench/bench.sh --shapes-only [--build DIR] [--only NAME,NAME...]
 #
 # --quick: small files, one round and a few shapes of text, to show that the script works; the
@@ -11,21 +11,25 @@
 # instructions per byte alone (bench/per_byte.sh), for a quick look at the inner loops.
 # --windows: the Windows build, whose start-up under wine is measured by bench/windows.sh
 # (build-windows by default, where it was built; with --quick, only when named).
+# --steps: a build that forces each inner step from TEXTOUT_STEP (bench/steps.sh), for the
+# table of instructions per step (build-steps by default, where it was built; with --quick,
+# only when named).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 top=$(dirname "$here")
-build=$top/build windows= size=128 rounds=7 out= quick= shapes_only= only=
+build=$top/build windows= steps= size=128 rounds=7 out= quick= shapes_only= only=
 while [ $# -gt 0 ]; do
     case $1 in
     --build) build=$2; shift ;;
     --windows) windows=$2; shift ;;
+    --steps) steps=$2; shift ;;
     --size) size=$2; shift ;;
     --rounds) rounds=$2; shift ;;
     --out) out=$2; shift ;;
     --quick) quick=1 size=1 rounds=1 ;;
     --shapes-only) shapes_only=1 ;;
     --only) only=$2; shift ;;
-    *) echo "usage: $0 [--build DIR] [--windows DIR] [--size MIB] [--rounds N] [--out FILE] [--quick]" >&2
+    *) echo "usage: $0 [--build DIR] [--windows DIR] [--steps DIR] [--size MIB] [--rounds N] [--out FILE] [--quick]" >&2
        echo "       $0 --shapes-only [--build DIR] [--only NAME,NAME...]" >&2; exit 2 ;;
     esac
     shift
@@ -33,6 +37,7 @@ done
 [ -z "$shapes_only" ] || exec "$here/per_byte.sh" --build "$build" ${only:+--only "$only"}
 invocation="bench/bench.sh --size $size --rounds $rounds"
 [ -n "$windows$quick" ] || windows=$top/build-windows
+[ -n "$steps$quick" ] || steps=$top/build-steps
 [ -n "$out" ] || out=$([ -n "$quick" ] && mktemp || echo "$top/BENCHMARKS.md")
 export TOCRLF=$(cd "$build" && pwd)/tocrlf TOCR=$(cd "$build" && pwd)/tocr
 . "$top/tests/cases.sh"
@@ -129,10 +134,14 @@ fi
 # says so where its tool is missing.
 if [ -n "$quick" ]; then
     "$here/per_byte.sh" --build "$build" --size 256 --only lf,crlf,source,prose >"$work/shapes"
+    "$here/floor.sh" --build "$build" --size 1 --rounds 1 --only prose,lf >"$work/floor"
+    "$here/steps.sh" --build "$steps" --size 256 --only prose >"$work/steps"
     "$here/dos.sh" --build "$build" --size 256 --repeats 1 >"$work/dos"
     clocks_size=16
 else
     "$here/per_byte.sh" --build "$build" >"$work/shapes"
+    "$here/floor.sh" --build "$build" --rounds "$rounds" >"$work/floor"
+    "$here/steps.sh" --build "$steps" >"$work/steps"
     "$here/dos.sh" --build "$build" >"$work/dos"
     clocks_size=256
 fi
@@ -143,6 +152,14 @@ clocks_status=0
     clocks_status=$?
 [ "$clocks_status" -eq 0 ] || [ "$clocks_status" -eq 77 ] || { cat "$work/clocks" >&2; exit 1; }
 
+# The processor's name and the vector units that decide the inner step.
+processor() {
+    local name flags
+    name=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo 2>/dev/null | head -1)
+    flags=$(sed -n 's/^flags[[:space:]]*: //p' /proc/cpuinfo 2>/dev/null | head -1 | tr ' ' '\n' |
+        grep -xE 'sse2|ssse3|popcnt|avx2|bmi2|avx512f|asimd' | tr '\n' ' ')
+    echo "${name:-$(uname -m)}${flags:+, with ${flags% }}"
+}
 verdict() { awk -v v="$1" -v g="$2" 'BEGIN { print (v <= g ? "met" : "NOT MET") }'; }
 row() { # WHAT VALUE GOAL
     printf '| %s | %s | at most %s | %s |\n' "$1" "$2" "$3" "$(verdict "$2" "$3")"
@@ -151,6 +168,8 @@ row() { # WHAT VALUE GOAL
     echo "# Benchmarks"
     echo
     echo "Made by \`$invocation\` on $(date -u +%Y-%m-%d), $(nproc) cores, $(uname -sr)."
+    echo
+    echo "Processor: $(processor)."
     echo
     echo "## Wall time and memory"
     echo
@@ -162,8 +181,6 @@ row() { # WHAT VALUE GOAL
     echo
     echo "| measure | value | goal | |"
     echo "|---|---|---|---|"
-    row "\`tocr\` / \`dd bs=512\`, ${size} MiB" "$(median tocr_dd)" 1.10
-    row "\`tocrlf\` / \`dd bs=512\`, ${size} MiB" "$(median tocrlf_dd)" 1.55
     row "\`tocr\` / \`dd bs=512\`, ${lf_mib} MiB of LF, best of $rounds" "$(best_ratio lf_tocr lf_dd)" 0.8
     row "\`tocrlf\` / \`dd bs=512\`, ${lf_mib} MiB of LF, best of $rounds" "$(best_ratio lf_tocrlf lf_dd)" 2.0
     row "\`tocrlf\` / \`cat\`, empty file, start to exit" "$(median start)" 0.8
@@ -182,6 +199,8 @@ row() { # WHAT VALUE GOAL
     echo
     echo "| measure | value |"
     echo "|---|---|"
+    echo "| \`tocr\` / \`dd bs=512\`, ${size} MiB | $(median tocr_dd) |"
+    echo "| \`tocrlf\` / \`dd bs=512\`, ${size} MiB | $(median tocrlf_dd) |"
     echo "| \`tocr\` / \`tr -d '\\n'\`, ${size} MiB | $(median tocr_tr) |"
     echo "| \`tocrlf\` / perl one-liner, ${size} MiB | $(median tocrlf_perl) |"
     echo "| \`tocrlf\` / perl one-liner, 16 KiB | $(median small_perl) |"
@@ -189,12 +208,26 @@ row() { # WHAT VALUE GOAL
     echo
     echo "The perl one-liner is \`${command[perl]}\`."
     echo
+    echo "## Against the floor of the programs' own I/O"
+    echo
+    echo "Each program's run is recorded with strace, and its reads and writes are made again by"
+    echo "\`bench/replay.cpp\`, which does no work on the bytes (\`bench/floor.sh\`): the time over that"
+    echo "floor is the programs' own. Each ratio is the median of program time / replay time, the two"
+    echo "run one right after the other, output to a file."
+    echo
+    cat "$work/floor"
+    echo
     echo "## Instructions per byte, by shape of text"
     echo
     echo "The cost per byte must not depend on the shape of the text. Each shape is made at run time"
     echo "by \`bench/shapes.sh\`; \`bench/bench.sh --shapes-only\` prints this table alone."
     echo
     cat "$work/shapes"
+    echo
+    echo "Each inner step of the host's processor, forced in a build that takes it from"
+    echo "\`TEXTOUT_STEP\` (\`bench/steps.sh\`); the programs above run the widest the processor has."
+    echo
+    cat "$work/steps"
     echo
     echo "## DOS, in 386 clocks"
     echo

@@ -4,7 +4,11 @@
 # callgrind, for both programs and `tr -d '\n'` side by side. Prints a table; prints why, and
 # exits 0, where valgrind is missing. Fails where a program's bytes are not the expected ones.
 #
-#   bench/per_byte.sh [--build DIR] [--size KIB] [--only NAME,NAME...] [--jobs N]
+#   bench/per_byte.sh [--build DIR] [--size KIB] [--only NAME,NAME...] [--jobs N] [--step NAME]
+#
+# --step: the inner step to force, in a build whose programs take it from TEXTOUT_STEP
+# (configured with -DCMAKE_CXX_FLAGS=-DTEXTOUT_STEP_FROM_ENVIRONMENT); on x86-64, sse2, ssse3
+# or avx2.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 top=$(dirname "$here")
@@ -15,7 +19,8 @@ while [ $# -gt 0 ]; do
     --size) size=$2; shift ;;
     --only) only=$2; shift ;;
     --jobs) jobs=$2; shift ;;
-    *) echo "usage: $0 [--build DIR] [--size KIB] [--only NAME,NAME...] [--jobs N]" >&2; exit 2 ;;
+    --step) export TEXTOUT_STEP=$2; shift ;;
+    *) echo "usage: $0 [--build DIR] [--size KIB] [--only NAME,NAME...] [--jobs N] [--step NAME]" >&2; exit 2 ;;
     esac
     shift
 done
@@ -79,9 +84,21 @@ for name in "${names[@]}"; do
     cmp -s "$work/tocr.$name.out" "$work/tr.$name.out" || { echo "tocr gave the wrong bytes on $name" >&2; exit 1; }
 done
 
-# Goals: at most 8 and 6, and `tocr` at or below `tr`; on prose of 40 bytes a line or more,
-# at most 3 and 2.5.
-goals() { case $1 in prose | prose40) echo "3 2.5" ;; *) echo "8 6" ;; esac; }
+# Goals, with `tocr` at or below `tr` on each: for the shuffle steps of x86-64 (SSSE3, AVX2), at
+# most 2 on every shape and 1 on prose; for any other step (SSE2, plain C++), at most 8 and 6,
+# and 3 and 2.5 on prose of 40 bytes a line or more.
+shuffles=
+case ${TEXTOUT_STEP:-} in
+ssse3 | avx2) shuffles=1 ;;
+"") [ "$(uname -m)" = x86_64 ] && grep -qw ssse3 /proc/cpuinfo && grep -qw popcnt /proc/cpuinfo && shuffles=1 ;;
+esac
+goals() {
+    if [ -n "$shuffles" ]; then
+        case $1 in prose) echo "1 1" ;; *) echo "2 2" ;; esac
+    else
+        case $1 in prose | prose40) echo "3 2.5" ;; *) echo "8 6" ;; esac
+    fi
+}
 verdict() { # TOCRLF TOCR TR GOAL_TOCRLF GOAL_TOCR
     awk -v l="$1" -v c="$2" -v t="$3" -v gl="$4" -v gc="$5" 'BEGIN {
         if (l > gl) missed = missed ", `tocrlf`"

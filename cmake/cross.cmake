@@ -49,10 +49,10 @@ function(cross_build name arch step packages)
         CONFIGURE_COMMAND "" BUILD_COMMAND ${cross_build_command} INSTALL_COMMAND "" BUILD_ALWAYS ON)
     add_test(NAME ${name} COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${dir} --output-on-failure
                                   --no-tests=error)
-    set_tests_properties(${name} PROPERTIES LABELS cross)
+    set_tests_properties(${name} PROPERTIES LABELS cross TIMEOUT 900)
     if(step)
         add_test(NAME ${name}_inner_step COMMAND grep -x INNER_STEP:INTERNAL=${step} ${dir}/CMakeCache.txt)
-        set_tests_properties(${name}_inner_step PROPERTIES LABELS cross)
+        set_tests_properties(${name}_inner_step PROPERTIES LABELS cross TIMEOUT 30)
     endif()
 endfunction()
 

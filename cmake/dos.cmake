@@ -1,9 +1,24 @@
 # SPDX-License-Identifier: ISC
-# The DOS .COM programs, built by the host's g++ from the same core sources. A build for
-# another processor leaves them to the host's.
-if(CMAKE_CROSSCOMPILING)
+# The DOS .COM programs, built by the host's g++ from the same core sources. TOCRLF_DOS says
+# whether: AUTO builds them where the host can, ON fails the configure where it cannot, OFF
+# never builds them. A build for another processor leaves them to the host's.
+set(TOCRLF_DOS AUTO CACHE STRING "Build the DOS programs: AUTO, ON or OFF")
+set_property(CACHE TOCRLF_DOS PROPERTY STRINGS AUTO ON OFF)
+if(NOT TOCRLF_DOS MATCHES "^(AUTO|ON|OFF)$")
+    message(FATAL_ERROR "TOCRLF_DOS is '${TOCRLF_DOS}': it takes AUTO, ON or OFF")
+endif()
+set(DOS_PROGRAMS OFF)
+if(CMAKE_CROSSCOMPILING OR TOCRLF_DOS STREQUAL "OFF")
     return()
 endif()
+
+# dos_skipped(REASON): says why the DOS programs are not built, or fails where they must be.
+function(dos_skipped reason)
+    if(TOCRLF_DOS STREQUAL "ON")
+        message(FATAL_ERROR "DOS programs cannot be built (TOCRLF_DOS=ON): ${reason}")
+    endif()
+    message(STATUS "DOS programs skipped: ${reason}")
+endfunction()
 
 set(DOS_CXX_FLAGS
     -std=c++20 -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti
@@ -25,9 +40,8 @@ else()
     find_program(DOS_CXX NAMES g++)
 endif()
 find_program(DOS_LD NAMES ld)
-set(DOS_PROGRAMS OFF)
 if(NOT DOS_CXX OR NOT DOS_LD)
-    message(STATUS "DOS programs skipped: they need g++ and ld, and this host lacks one")
+    dos_skipped("they need g++ and ld, and this host lacks one")
     return()
 endif()
 
@@ -39,7 +53,7 @@ execute_process(
     COMMAND ${DOS_CXX} ${DOS_CXX_FLAGS} -c ${dos_probe} -o ${CMAKE_BINARY_DIR}/dos_probe.o
     RESULT_VARIABLE dos_probe_result OUTPUT_QUIET ERROR_QUIET)
 if(NOT dos_probe_result EQUAL 0)
-    message(STATUS "DOS programs skipped: ${DOS_CXX} cannot compile for -m16 here (on Debian, install g++-multilib)")
+    dos_skipped("${DOS_CXX} cannot compile for -m16 here (on Debian, install g++-multilib)")
     return()
 endif()
 set(DOS_PROGRAMS ON)

@@ -37,11 +37,16 @@ foreach(program tocrlf tocr)
     foreach(step ${fuzz_steps})
         set(name ${program}_${step})
         set(target ${CMAKE_BINARY_DIR}/fuzz/fuzz_${name})
+        # Where the step is picked at run time, the fuzz test forces each in turn.
+        set(forcing)
+        if(EXISTS ${PROJECT_SOURCE_DIR}/platform/${step}/steps.cmake)
+            set(forcing -DTEXTOUT_STEP_FROM_ENVIRONMENT)
+        endif()
         add_custom_command(
             OUTPUT ${target}
             COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/fuzz
             COMMAND ${FUZZ_CXX} ${FUZZ_FLAGS} -I${PROJECT_SOURCE_DIR} -I${PROJECT_SOURCE_DIR}/platform/${step}
-                    -DFUZZ_DROP=${program}_drop -MD -MF ${target}.d
+                    -DFUZZ_DROP=${program}_drop ${forcing} -MD -MF ${target}.d
                     ${PROJECT_SOURCE_DIR}/tests/fuzz/copy_fuzz.cpp -o ${target}
             DEPENDS ${PROJECT_SOURCE_DIR}/tests/fuzz/copy_fuzz.cpp
             DEPFILE ${target}.d

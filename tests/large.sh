@@ -8,6 +8,8 @@ bin=$(cd "$1" && pwd)
 program=$2
 . "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+# GNU time, for the peak memory; the shell's keyword does not measure it.
+gnu_time=$(type -P time)
 
 # A piece of text that is not a whole number of blocks, 5121 times: a little over 5 GiB.
 make_text "$work/piece" $((1024 * 1024 + 77))
@@ -22,13 +24,16 @@ reference() {
 
 mkfifo "$work/fifo"
 text >"$work/fifo" &
+writer=$!
 text | reference "$program" | sha256sum >"$work/want" &
-/usr/bin/time -f %M -o "$work/rss" "$bin/$program" "$work/fifo" | sha256sum >"$work/got"
+"$gnu_time" -f %M -o "$work/rss" "$bin/$program" "$work/fifo" | sha256sum >"$work/got"
 status=${PIPESTATUS[0]}
+# A program that never opened the FIFO, or stopped reading it, leaves the writer blocked for ever.
+kill "$writer" 2>/dev/null
 wait
 [ "$status" = 0 ] || fail "$program on 5 GiB: status $status"
 cmp -s "$work/got" "$work/want" || fail "$program on 5 GiB: the output's SHA-256 differs"
-/usr/bin/time -f %M -o "$work/rss_small" "$bin/$program" "$work/piece" >"$work/out"
+"$gnu_time" -f %M -o "$work/rss_small" "$bin/$program" "$work/piece" >"$work/out"
 small=$(cat "$work/rss_small") large=$(cat "$work/rss")
 [ $((large - small)) -le 128 ] || fail "$program: peak RSS $large KiB on 5 GiB, $small KiB on 1 MiB"
 echo "$program: 5 GiB converted, peak RSS $large KiB (1 MiB: $small KiB)"

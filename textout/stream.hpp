@@ -38,7 +38,7 @@ public:
         if (mode_ == mode::unbuffered) return write_each<pass>(from, n);
         while (n > 0) {
             // Behind a full block there is room for a whole block more.
-            const std::size_t room = kept_ < block_size ? block_size - kept_ : block_size;
+            const std::size_t room = !pass.expands() || kept_ == block_size ? block_size : block_size - kept_;
             const std::size_t k = n < room ? n : room;
             take<pass>(from, k);
             from += k;
@@ -79,10 +79,12 @@ private:
 
     // Takes at most as many bytes as the block has room for, so that it never holds more than
     // a block. A full block goes out only when a byte arrives for the next one: so the bytes
-    // go into the other half, which becomes the block if any came out of them.
+    // go into the other half, which becomes the block if any came out of them. A pass that puts
+    // no CR in takes up to a block's worth wherever the block stands, since its kept bytes past
+    // the block are its output past it; they then begin the next one.
     template <auto& pass>
     void take(const byte* from, std::size_t n) {
-        const bool full = kept_ == block_size;
+        const bool full = pass.expands() && kept_ == block_size;
         byte* const start = full ? other() : block() + fill_;
         const translated out = translate<pass>(from, from + n, start);
         if (out.kept == 0) return;
@@ -92,6 +94,19 @@ private:
         }
         fill_ += static_cast<std::size_t>(out.end - start);
         kept_ += out.kept;
+        if constexpr (!pass.expands()) {
+            if (kept_ > block_size) begin_next();
+        }
+    }
+
+    // The bytes past a full block, which only a pass that puts no CR in leaves there.
+    void begin_next() {
+        const std::size_t over = kept_ - block_size;
+        copy(other(), block() + block_size, over);
+        fill_ = block_size;
+        spill();
+        swap_halves();
+        fill_ = kept_ = over;
     }
 
     byte* block() { return block_; }

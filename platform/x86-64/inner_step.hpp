@@ -1,36 +1,100 @@
 // SPDX-License-Identifier: ISC
-// The inner step on x86-64: SSE2, which every such processor has, finds the special bytes of
-// sixteen at once.
+// The inner step on x86-64 (and on 32-bit x86 with SSE2): the widest step the processor runs,
+// picked on the first call. SSE2 serves every such processor; SSSE3 and AVX2, where present,
+// shuffle sixteen bytes at a time (one file each, beside this one).
+//
+// A test build (TEXTOUT_STEP_FROM_ENVIRONMENT) takes the step that TEXTOUT_STEP names instead,
+// so that every step is tested on the machine that runs the tests; one the processor lacks
+// skips the test.
 #pragma once
 
-#include <emmintrin.h>
+#include <cpuid.h>
 
-#include <array>
 #include <cstddef>
 
-#include "textout/chunked.hpp"
+#include "avx2_step.hpp"
+#include "sse2_step.hpp"
+#include "ssse3_step.hpp"
+
+#ifdef TEXTOUT_STEP_FROM_ENVIRONMENT
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#endif
 
 namespace textout {
 
-struct sse2_scan {
-    static constexpr std::size_t width = 16;
+namespace x86 {
 
-    template <std::size_t N>
-    static unsigned hits(const byte* p, const std::array<byte, N>& values) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        __m128i found = _mm_setzero_si128();
-        for (const byte v : values) {
-            found = _mm_or_si128(found, _mm_cmpeq_epi8(chunk, _mm_set1_epi8(static_cast<char>(v))));
+enum class step { sse2, ssse3, avx2 };
+
+// The operating system must save the AVX registers too, which XCR0 tells.
+inline bool saves_avx_state() {
+    unsigned low, high;
+    __asm__ volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+    return (low & 6) == 6;
+}
+
+[[gnu::noinline]] inline step widest() {
+    unsigned a, b, c, d;
+    if (!__get_cpuid(1, &a, &b, &c, &d) || (c & bit_SSSE3) == 0 || (c & bit_POPCNT) == 0) return step::sse2;
+    const bool avx = (c & bit_OSXSAVE) != 0 && saves_avx_state();
+    if (avx && __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX2) != 0) return step::avx2;
+    return step::ssse3;
+}
+
+#ifdef TEXTOUT_STEP_FROM_ENVIRONMENT
+inline step pick() {
+    const char* const name = std::getenv("TEXTOUT_STEP");
+    if (name == nullptr || *name == 0) return widest();
+    const char* const names[] = {"sse2", "ssse3", "avx2"};
+    for (unsigned i = 0; i < 3; ++i) {
+        if (std::strcmp(name, names[i]) != 0) continue;
+        if (static_cast<unsigned>(widest()) < i) {
+            std::printf("skipped: this processor cannot run the %s step\n", name);
+            std::exit(77);
         }
-        return static_cast<unsigned>(_mm_movemask_epi8(found));
+        return static_cast<step>(i);
     }
+    std::fprintf(stderr, "TEXTOUT_STEP names no step: %s\n", name);
+    std::exit(2);
+}
+#else
+inline step pick() { return widest(); }
+#endif
+
+inline step chosen() {
+    static const step s = pick();
+    return s;
+}
+
+// The pass t's step, through a pointer that first points at the choosing, so that each call
+// costs one load and no test.
+template <auto& t>
+struct dispatch {
+    using step_function = translated (*)(const byte*, const byte*, byte*);
+
+    static translated choose(const byte* from, const byte* end, byte* to) {
+        switch (chosen()) {
+        case step::avx2: function = avx2::translate<t>; break;
+        case step::ssse3: function = ssse3::translate<t>; break;
+        default: function = sse2::translate<t>; break;
+        }
+        return function(from, end, to);
+    }
+
+    static inline step_function function = choose;
 };
 
-inline constexpr std::size_t translate_slack = chunked::slack<sse2_scan>;
+}  // namespace x86
+
+inline constexpr std::size_t translate_slack =
+    sse2::slack > ssse3::slack ? (sse2::slack > avx2::slack ? sse2::slack : avx2::slack)
+                               : (ssse3::slack > avx2::slack ? ssse3::slack : avx2::slack);
 
 template <auto& t>
 translated translate(const byte* from, const byte* end, byte* to) {
-    return chunked::translate<sse2_scan, t>(from, end, to);
+    return x86::dispatch<t>::function(from, end, to);
 }
 
 }  // namespace textout

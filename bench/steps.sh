@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: ISC
+# Instructions per input byte for each shape of text (bench/per_byte.sh) on each inner step of
+# the host's platform, forced, side by side. The build must take the step from TEXTOUT_STEP
+# (configured with -DCMAKE_CXX_FLAGS=-DTEXTOUT_STEP_FROM_ENVIRONMENT); prints why, and exits
+# 0, where there is no such build or the platform has no steps to pick from.
+#
+#   bench/steps.sh --build DIR [--size KIB] [--only NAME,NAME...]
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+top=$(dirname "$here")
+build= args=()
+while [ $# -gt 0 ]; do
+    case $1 in
+    --build) build=$2; shift ;;
+    --size | --only) args+=("$1" "$2"); shift ;;
+    *) echo "usage: $0 --build DIR [--size KIB] [--only NAME,NAME...]" >&2; exit 2 ;;
+    esac
+    shift
+done
+[ -n "$build" ] && [ -x "$build/tocrlf" ] || { echo "Steps not measured: no build that forces them"; exit 0; }
+steps=$(sed -n 's/^set(RUN_TIME_STEPS \(.*\))$/\1/p' "$top"/platform/*/steps.cmake 2>/dev/null | head -1)
+[ -n "$steps" ] || { echo "Steps not measured: no platform picks a step at run time"; exit 0; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+for step in $steps; do
+    "$here/per_byte.sh" --build "$build" --step "$step" "${args[@]}" >"$work/$step"
+    grep -q '^| ' "$work/$step" || { cat "$work/$step"; exit 0; }
+done
+{
+    printf '| text |'
+    for step in $steps; do printf ' %s `tocrlf` | %s `tocr` |' "${step^^}" "${step^^}"; done
+    echo
+    printf '|---|'
+    for step in $steps; do printf -- '---|---|'; done
+    echo
+    # Each per_byte.sh table: the shape in column 2, the two programs in columns 3 and 4.
+    awk -F'|' 'FNR > 2 && /^\|/ { shape[FNR] = $2; row[FNR] = row[FNR] "|" $3 "|" $4; last = FNR }
+        END { for (i = 3; i <= last; i++) print "|" shape[i] row[i] "|" }' $(for s in $steps; do echo "$work/$s"; done)
+}

@@ -1,0 +1,29 @@
+# SPDX-License-Identifier: ISC
+# Shared by the Debian package tests: the committed tree exported as a distribution gets it.
+
+# export_source TOP DIR: the tree committed at TOP's HEAD as a Debian source in DIR, that is the
+# upstream tarball (without debian/) and the tree beside it; sets $tree, $version (the Debian
+# version) and $upstream. Outside a git checkout there is nothing committed, and the test is
+# skipped.
+export_source() {
+    local top=$1 dir=$2
+    git -C "$top" rev-parse -q --verify HEAD >/dev/null 2>&1 ||
+        { echo "skipped: $top is not a git checkout, so it has no committed tree to export"; exit 77; }
+    mkdir -p "$dir/export"
+    git -C "$top" archive HEAD | tar -C "$dir/export" -xf - || fail "git archive failed"
+    version=$(dpkg-parsechangelog -l "$dir/export/debian/changelog" -SVersion)
+    upstream=${version%-*}
+    tree=$dir/tocrlf-$upstream
+    mv "$dir/export" "$tree"
+    git -C "$top" archive --format=tar.gz --prefix="tocrlf-$upstream/" \
+        -o "$dir/tocrlf_$upstream.orig.tar.gz" HEAD -- . ':(exclude)debian' ||
+        fail "git archive of the upstream tarball failed"
+}
+
+# build_packages LOG DPKG_BUILDPACKAGE_OPTIONS...: builds in $tree, with the log in LOG.
+build_packages() {
+    local log=$1
+    shift
+    (cd "$tree" && dpkg-buildpackage -us -uc "$@") >"$log" 2>&1 ||
+        fail "dpkg-buildpackage $* failed: $(tail -25 "$log")"
+}
