@@ -28,6 +28,9 @@ set(DOS_CXX_FLAGS
     -fno-tree-loop-distribute-patterns
     # endbr32 is not an instruction a 386 knows.
     -fcf-protection=none
+    # A copy of unknown length goes to runtime.cpp's memcpy, which moves double words: the
+    # REP MOVSB that g++ puts inline costs a 386 four clocks a byte.
+    -mstringop-strategy=libcall
     # Size: arguments in registers, and only the code that is reached.
     -mregparm=3 -ffunction-sections -fdata-sections -fomit-frame-pointer
     -Wall -Wextra)

@@ -22,6 +22,9 @@ template <class Sink>
 class stream {
 public:
     explicit stream(Sink sink) : sink_(sink) {}
+    // It points into itself.
+    stream(const stream&) = delete;
+    stream& operator=(const stream&) = delete;
 
     // Takes n bytes, less those that the pass drops. Once a write to the handle has failed
     // this keeps returning false, and nothing more reaches the handle: output after a gap
@@ -87,7 +90,7 @@ private:
         if (out.kept == 0) return;
         if (full) {
             spill();
-            current_ ^= 1;
+            swap_halves();
         }
         fill_ += static_cast<std::size_t>(out.end - start);
         kept_ += out.kept;
@@ -102,12 +105,19 @@ private:
         copy(other(), block() + block_size, over);
         fill_ = block_size;
         spill();
-        current_ ^= 1;
+        swap_halves();
         fill_ = kept_ = over;
     }
 
-    byte* block() { return halves_[current_].data(); }
-    byte* other() { return halves_[current_ ^ 1].data(); }
+    byte* block() { return block_; }
+    byte* other() { return other_; }
+    // Pointers, not an index: a half is no power of two long, and a multiply costs a 16-bit CPU
+    // dearly.
+    void swap_halves() {
+        byte* const was = block_;
+        block_ = other_;
+        other_ = was;
+    }
 
     void spill() {
         const byte* const end = block() + fill_;
@@ -129,7 +139,8 @@ private:
     // The block as it leaves (up to twice its size, were it all LFs), and the other half for
     // what comes after a full one.
     std::array<std::array<byte, 2 * block_size + translate_slack>, 2> halves_;
-    unsigned current_ = 0;
+    byte* block_ = halves_[0].data();
+    byte* other_ = halves_[1].data();
     std::size_t fill_ = 0;  // the bytes of the block's half that it fills
     std::size_t kept_ = 0;  // the bytes handed in that it holds
     mode mode_ = mode::undecided;

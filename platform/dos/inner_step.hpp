@@ -1,30 +1,34 @@
 // SPDX-License-Identifier: ISC
-// The inner step on DOS, for a 386 in real mode, where a taken jump costs ten clocks or so and
-// a byte-at-a-time scan eight a byte. The pass goes in two gears:
+// The inner step on DOS, for a 386 in real mode, where a taken jump costs ten clocks or so, a
+// byte-at-a-time scan eight a byte, and a load from a table four. The pass goes in two gears:
 //
 //   while bytes are left:
-//       skip: while 8 bytes are left and none of them is below the bound, store them at to
-//       step: put bytes through the pass one at a time, while they are below the bound or
-//             too few are left for a skip
+//       skip:  while 8 bytes are left and no double word of them may hold a special byte,
+//              store them at to
+//       dense: put a double word that may hold one through the table, a byte at a time, and
+//              go on so while the next one may too
 //
-// - The bound is one above the highest special byte (1Bh for TOCRLF, 0Bh for TOCR), so one
-//   test tells a double word of plain text: (x - bound each byte) & ~x has the top bit set in
-//   the first byte below the bound (a borrow from it may flag bytes above it, never below).
+// - The bound is one above the highest special byte (1Bh for TOCRLF, 0Bh for TOCR). In
+//   x - bound (each byte) the top bit is set in each byte below the bound and in each byte of
+//   80h + bound or more, and may be set above either by a borrow: so a double word with none
+//   set holds no special byte, and one with some set is sent through the table, which is exact.
+//   Text with many bytes of 80h + bound or more goes at the dense pace, never wrong.
 // - A skip stores each double word before it tests it, so plain text is copied as it is
-//   scanned; the bytes from the first stop on are then written again by the step. So the pass
-//   may write up to eight bytes past the end of its output.
+//   scanned; the bytes of a double word that stops it are then written again by the table. So
+//   the pass may write up to eight bytes past the end of its output.
 // - Two double words share one test, and a round of the skip is four such pairs, since the jump
 //   back costs as much as a test.
-// - The step keeps a byte below the bound, drops it or puts a CR in front of it, by the bits
-//   and flags that the pass gives; a byte below the bound that is not special (a tab, say)
-//   costs only a stop.
-// - Both gears are one block of assembly: the compiler's 16-bit code for them, with 32-bit
-//   addresses and every pointer on the stack, costs twice the clocks.
+// - The table has an entry for each byte: what to write (the byte, or CR LF for an LF that
+//   leaves as CR LF), how far the output moves (0 for a dropped byte), and 1 for a dropped
+//   byte, which adds to the high half of EDI: so the pass counts what it drops for nothing, and
+//   no byte costs a jump of its own.
+// - All of it is one block of assembly: the compiler's 16-bit code, with 32-bit addresses and
+//   every pointer on the stack, costs twice the clocks.
 //
 // Every pointer lies in the one 64 KiB segment and stays inside the buffer it was made from: a
 // read never counts more than the buffer it fills (dos.cpp), and the output has room for all of
 // it and the slack. So 16-bit addressing, here and in runtime.cpp's string instructions, never
-// wraps.
+// wraps, and DI never carries into the high half of EDI.
 #pragma once
 
 #include <cstddef>
@@ -46,84 +50,105 @@ inline constexpr unsigned bound = [] {
     return high + 1;
 }();
 
-// The pair of double words at 0(%si) and 4(%si) to 0(%di) and 4(%di); ZF clear if it holds a
-// stop, and then EDX has the stops of the first word, ECX those of either.
+// What the table holds for a byte: the bytes to write, how far the output moves, and the count
+// of drops, the last two as the one double word added to EDI.
+struct step {
+    std::uint16_t out, unused, advance, dropped;
+};
+
+// Made on the first pass, in the BSS, so that it costs the program's file nothing; a NUL always
+// moves the output, so an entry of zeros for it tells a table not yet made.
+template <auto& t>
+inline step table[256];
+
+template <auto& t>
+void make_table() {
+    static_assert(!t.drops(0), "the entry for NUL tells whether the table is made");
+    // The rest of each entry is the BSS's zeros.
+    for (unsigned b = 0; b < 256; ++b) {
+        table<t>[b].out = static_cast<std::uint16_t>(b);
+        table<t>[b].advance = 1;
+    }
+    for (const byte d : t.dropped) {
+        table<t>[d].advance = 0;
+        table<t>[d].dropped = 1;
+    }
+    if (t.expands()) {
+        table<t>[lf].out = cr | lf << 8;
+        table<t>[lf].advance = 2;
+    }
+}
+
+// The pair of double words at at(%si) and at+4(%si) to at(%di) and at+4(%di); ZF clear if it
+// may hold a special byte, and then EAX tells whether the first word may.
 #define TEXTOUT_DOS_PAIR(at)                                                            \
     "movl " #at "(%%si), %%eax\n\t movl %%eax, " #at "(%%di)\n\t"                       \
-    "leal -%c[below](%%eax), %%edx\n\t notl %%eax\n\t andl %%eax, %%edx\n\t"            \
-    "movl " #at "+4(%%si), %%eax\n\t movl %%eax, " #at "+4(%%di)\n\t"                   \
-    "leal -%c[below](%%eax), %%ecx\n\t notl %%eax\n\t andl %%eax, %%ecx\n\t"            \
-    "orl %%edx, %%ecx\n\t testl $0x80808080, %%ecx\n\t"
+    "movl " #at "+4(%%si), %%edx\n\t movl %%edx, " #at "+4(%%di)\n\t"                   \
+    "subl %%ebx, %%eax\n\t subl %%ebx, %%edx\n\t orl %%eax, %%edx\n\t testl %%ebp, %%edx\n\t"
 
-// Which bytes below the bound the pass drops, a bit for each.
-template <auto& t>
-inline constexpr std::uint32_t drop_bits = [] {
-    std::uint32_t bits = 0;
-    for (const byte b : t.dropped) bits |= std::uint32_t{1} << b;
-    return bits;
-}();
+// The byte in the given register through the table.
+#define TEXTOUT_DOS_BYTE(reg)                                                           \
+    "movb %%" reg ", %%bl\n\t"                                                          \
+    ".if %c[expands]\n\t movw %c[table](,%%ebx,8), %%dx\n\t movw %%dx, (%%di)\n\t"      \
+    ".else\n\t movb %%" reg ", (%%di)\n\t .endif\n\t"                                   \
+    "addl %c[table]+4(,%%ebx,8), %%edi\n\t"
 
-// The whole pass over [from, end) to to, counting the bytes it drops when it must. SI, DI and
-// BX (end - 32) are offsets in the segment, and no buffer lies below its 256th byte, so none of
-// them wraps.
+// The whole pass over [from, end) to to. SI, DI and CX (end - 4) are offsets in the segment,
+// and no buffer lies below its 256th byte, so none of them wraps; DI comes back with the count
+// of drops in the high half of EDI.
 template <auto& t>
-[[gnu::always_inline]] inline void pass(const byte*& from, byte*& to, const byte* end,
-                                        std::size_t& dropped) {
-    static_assert(bound<t> <= 32, "a bit for each byte below the bound, and no borrow past one");
-    const byte* last = end - 32;
-    asm("jmp 0f\n"
-        // step, with CX at the end
-        "7:\n\t leaw 32(%%bx), %%cx\n"
-        "8:\n\t cmpw %%cx, %%si\n\t jae 9f\n\t"
-        "movb (%%si), %%al\n\t incw %%si\n\t cmpb %[bound], %%al\n\t jae 11f\n\t"
-        // BT takes the bit number modulo 32, and a byte below the bound is below 32.
-        ".if %c[drops]\n\t movl %[drop_bits], %%edx\n\t btl %%eax, %%edx\n\t"
-        ".if %c[counts]\n\t jc 10f\n\t .else\n\t jc 12f\n\t .endif\n\t .endif\n\t"
-        ".if %c[expands]\n\t cmpb $10, %%al\n\t jne 11f\n\t"
-        "movb $13, (%%di)\n\t incw %%di\n\t .endif\n"
-        "11:\n\t movb %%al, (%%di)\n\t incw %%di\n"
-        // Go on stepping while fewer than 8 are left or the next byte is below the bound.
-        "12:\n\t leaw 8(%%si), %%ax\n\t cmpw %%cx, %%ax\n\t ja 8b\n\t"
-        "cmpb %[bound], (%%si)\n\t jb 8b\n"
+[[gnu::always_inline]] inline void pass(const byte*& from, std::uint32_t& to, const byte* end) {
+    const byte* last = end - 4;
+    asm("movl $0x80808080, %%ebp\n\t jmp 0f\n"
+        // A pair stopped the skip: the double word at si goes through the table.
+        "53:\n\t addw $8, %%si\n\t addw $8, %%di\n"
+        "52:\n\t addw $8, %%si\n\t addw $8, %%di\n"
+        "51:\n\t addw $8, %%si\n\t addw $8, %%di\n"
+        "50:\n\t testl %%ebp, %%eax\n\t jnz 5f\n\t addw $4, %%si\n\t addw $4, %%di\n"
+        "5:\n\t xorl %%ebx, %%ebx\n\t lodsl\n"
+        // dense
+        "4:\n\t" TEXTOUT_DOS_BYTE("al") TEXTOUT_DOS_BYTE("ah") "shrl $16, %%eax\n\t"
+        TEXTOUT_DOS_BYTE("al") TEXTOUT_DOS_BYTE("ah")
+        "cmpw %%cx, %%si\n\t ja 9f\n\t lodsl\n\t leal -%c[below](%%eax), %%edx\n\t"
+        "testl %%ebp, %%edx\n\t jnz 4b\n\t"
+        // A plain one goes out as it is, and the skip goes on after it.
+        "movl %%eax, (%%di)\n\t addw $4, %%di\n"
         // skip
-        "0:\n\t cmpw %%bx, %%si\n\t ja 3f\n"
-        "1:\n\t" TEXTOUT_DOS_PAIR(0) "jnz 5f\n\t" TEXTOUT_DOS_PAIR(8) "jnz 41f\n\t"
-        TEXTOUT_DOS_PAIR(16) "jnz 42f\n"
-        "2:\n\t" TEXTOUT_DOS_PAIR(24) "jnz 43f\n\t"
-        "addw $32, %%si\n\t addw $32, %%di\n\t cmpw %%bx, %%si\n\t jbe 1b\n"
-        // Fewer than 32 left: while 8 are, the last pair of the round takes them.
-        "3:\n\t leaw -24(%%si), %%ax\n\t cmpw %%bx, %%ax\n\t ja 7b\n\t"
-        "movw %%ax, %%si\n\t subw $24, %%di\n\t jmp 2b\n"
-        "43:\n\t addw $8, %%si\n\t addw $8, %%di\n"
-        "42:\n\t addw $8, %%si\n\t addw $8, %%di\n"
-        "41:\n\t addw $8, %%si\n\t addw $8, %%di\n"
-        // The stop is in the pair at si: in its first word if EDX says so, else in the second.
-        "5:\n\t testl $0x80808080, %%edx\n\t jnz 6f\n\t"
-        "addw $4, %%si\n\t addw $4, %%di\n\t movl %%ecx, %%edx\n"
-        "6:\n\t testb %%dl, %%dl\n\t js 7b\n\t incw %%si\n\t incw %%di\n\t"
-        "testb %%dh, %%dh\n\t js 7b\n\t incw %%si\n\t incw %%di\n\t"
-        "testl $0x800000, %%edx\n\t jnz 7b\n\t incw %%si\n\t incw %%di\n\t jmp 7b\n"
-        "10:\n\t incl %[dropped]\n\t jmp 12b\n"
-        "9:"
-        : "+S"(from), "+D"(to), "+b"(last), [dropped] "+m"(dropped)
-        : [below] "i"(bound<t> * 0x01010101u), [bound] "i"(bound<t>),
-          [drop_bits] "i"(drop_bits<t>), [drops] "i"(t.dropped.size() > 0),
-          [expands] "i"(t.expands()), [counts] "i"(t.expands() && t.dropped.size() > 0)
-        : "eax", "ecx", "edx", "cc", "memory");
+        "0:\n\t movl $%c[below], %%ebx\n\t leaw 28(%%si), %%dx\n\t cmpw %%cx, %%dx\n\t ja 3f\n"
+        "1:\n\t" TEXTOUT_DOS_PAIR(0) "jnz 50b\n\t" TEXTOUT_DOS_PAIR(8) "jnz 51b\n\t"
+        TEXTOUT_DOS_PAIR(16) "jnz 52b\n"
+        "2:\n\t" TEXTOUT_DOS_PAIR(24) "jnz 53b\n\t"
+        "addw $32, %%si\n\t addw $32, %%di\n\t leaw 28(%%si), %%dx\n\t cmpw %%cx, %%dx\n\t jbe 1b\n"
+        // Fewer than 32 left: while 8 are, the last pair of the round takes them; then a double
+        // word, if 4 are, goes through the table.
+        "3:\n\t leaw 4(%%si), %%dx\n\t cmpw %%cx, %%dx\n\t ja 6f\n\t"
+        "subw $24, %%si\n\t subw $24, %%di\n\t jmp 2b\n"
+        "6:\n\t cmpw %%cx, %%si\n\t jbe 5b\n"
+        // The last few bytes through the table one at a time.
+        "9:\n\t xorl %%ebx, %%ebx\n\t addw $4, %%cx\n"
+        "8:\n\t cmpw %%cx, %%si\n\t jae 10f\n\t movb (%%si), %%al\n\t incw %%si\n\t"
+        TEXTOUT_DOS_BYTE("al") "jmp 8b\n"
+        "10:"
+        : "+S"(from), "+D"(to), "+c"(last)
+        : [below] "i"(bound<t> * 0x01010101u), [table] "i"(table<t>),
+          [expands] "i"(t.expands())
+        : "eax", "ebx", "edx", "ebp", "cc", "memory");
 }
 
 #undef TEXTOUT_DOS_PAIR
+#undef TEXTOUT_DOS_BYTE
 
 }  // namespace dos
 
 template <auto& t>
 translated translate(const byte* from, const byte* const end, byte* const start) {
+    if (dos::table<t>[0].advance == 0) dos::make_table<t>();
     const auto given = static_cast<std::size_t>(end - from);
-    std::size_t dropped = 0;
-    byte* to = start;
-    dos::pass<t>(from, to, end, dropped);
-    // A pass that puts no CR in keeps what it writes, and need not count.
-    return {to, t.expands() ? given - dropped : static_cast<std::size_t>(to - start)};
+    auto to = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(start));
+    dos::pass<t>(from, to, end);
+    byte* const stop = start + (static_cast<std::uint16_t>(to) - reinterpret_cast<std::uintptr_t>(start));
+    // A pass that puts no CR in keeps what it writes.
+    return {stop, t.expands() ? given - (to >> 16) : static_cast<std::size_t>(stop - start)};
 }
 
 }  // namespace textout
