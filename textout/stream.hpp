@@ -37,8 +37,10 @@ public:
         }
         if (mode_ == mode::unbuffered) return write_each<pass>(from, n);
         while (n > 0) {
-            // Behind a full block there is room for a whole block more.
-            const std::size_t room = !pass.expands() || kept_ == block_size ? block_size : block_size - kept_;
+            // Behind a full block there is room for a whole block more; a pass that puts no CR
+            // in always has that much.
+            const bool whole = !pass.expands() || kept_ == block_size;
+            const std::size_t room = whole ? block_size : block_size - kept_;
             const std::size_t k = n < room ? n : room;
             take<pass>(from, k);
             from += k;

@@ -10,6 +10,7 @@
 
 #include <cpuid.h>
 
+#include <algorithm>
 #include <cstddef>
 
 #include "avx2_step.hpp"
@@ -88,9 +89,7 @@ struct dispatch {
 
 }  // namespace x86
 
-inline constexpr std::size_t translate_slack =
-    sse2::slack > ssse3::slack ? (sse2::slack > avx2::slack ? sse2::slack : avx2::slack)
-                               : (ssse3::slack > avx2::slack ? ssse3::slack : avx2::slack);
+inline constexpr std::size_t translate_slack = std::max({sse2::slack, ssse3::slack, avx2::slack});
 
 template <auto& t>
 translated translate(const byte* from, const byte* end, byte* to) {
