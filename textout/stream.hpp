@@ -73,7 +73,7 @@ private:
     template <auto& pass>
     bool write_each(const byte* from, std::size_t n) {
         for (const byte* end = from + n; from != end && !failed_; ++from) {
-            byte* const room = block();
+            byte* const room = block_;
             put(room, static_cast<std::size_t>(translate<pass>(from, from + 1, room).end - room));
         }
         return !failed_;
@@ -83,11 +83,12 @@ private:
     // a block. A full block goes out only when a byte arrives for the next one: so the bytes
     // go into the other half, which becomes the block if any came out of them. A pass that puts
     // no CR in takes up to a block's worth wherever the block stands, since its kept bytes past
-    // the block are its output past it; they then begin the next one.
+    // the block are its output past it; they then begin the next one, where they stand.
     template <auto& pass>
     void take(const byte* from, std::size_t n) {
         const bool full = pass.expands() && kept_ == block_size;
-        byte* const start = full ? other() : block() + fill_;
+        if constexpr (!pass.expands()) make_room(n);
+        byte* const start = full ? other_ : block_ + fill_;
         const translated out = translate<pass>(from, from + n, start);
         if (out.kept == 0) return;
         if (full) {
@@ -101,18 +102,26 @@ private:
         }
     }
 
+    // A pass that puts no CR in moves its block on through the whole buffer, and brings it back
+    // to the start only when the next n bytes would not fit behind it: so the bytes past a full
+    // block are copied once in three blocks, not after each. The block is then far enough on
+    // that the copy cannot overlap it.
+    void make_room(std::size_t n) {
+        if (block_ + fill_ + n + translate_slack <= buffer_.data() + buffer_.size()) return;
+        copy(buffer_.data(), block_, fill_);
+        block_ = buffer_.data();
+    }
+
     // The bytes past a full block, which only a pass that puts no CR in leaves there.
     void begin_next() {
         const std::size_t over = kept_ - block_size;
-        copy(other(), block() + block_size, over);
+        byte* const next = block_ + block_size;
         fill_ = block_size;
         spill();
-        swap_halves();
+        block_ = next;
         fill_ = kept_ = over;
     }
 
-    byte* block() { return block_; }
-    byte* other() { return other_; }
     // Pointers, not an index: a half is no power of two long, and a multiply costs a 16-bit CPU
     // dearly.
     void swap_halves() {
@@ -122,8 +131,8 @@ private:
     }
 
     void spill() {
-        const byte* const end = block() + fill_;
-        for (const byte* piece = block(); piece < end; piece += block_size) {
+        const byte* const end = block_ + fill_;
+        for (const byte* piece = block_; piece < end; piece += block_size) {
             const auto left = static_cast<std::size_t>(end - piece);
             put(piece, left < block_size ? left : block_size);
         }
@@ -138,11 +147,12 @@ private:
     }
 
     Sink sink_;
-    // The block as it leaves (up to twice its size, were it all LFs), and the other half for
-    // what comes after a full one.
-    std::array<std::array<byte, 2 * block_size + translate_slack>, 2> halves_;
-    byte* block_ = halves_[0].data();
-    byte* other_ = halves_[1].data();
+    // Two halves: the block as it leaves (up to twice its size, were it all LFs), and the other
+    // for what comes after a full one.
+    static constexpr std::size_t half = 2 * block_size + translate_slack;
+    std::array<byte, 2 * half> buffer_;
+    byte* block_ = buffer_.data();
+    byte* other_ = buffer_.data() + half;
     std::size_t fill_ = 0;  // the bytes of the block's half that it fills
     std::size_t kept_ = 0;  // the bytes handed in that it holds
     mode mode_ = mode::undecided;
