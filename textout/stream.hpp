@@ -21,7 +21,10 @@ inline constexpr std::size_t block_size = 512;
 template <class Sink>
 class stream {
 public:
-    explicit stream(Sink sink) : sink_(sink) {}
+    explicit stream(Sink sink) : sink_(sink) {
+        block_ = buffer_.data();
+        other_ = block_ + half;
+    }
     // It points into itself.
     stream(const stream&) = delete;
     stream& operator=(const stream&) = delete;
@@ -147,16 +150,17 @@ private:
     }
 
     Sink sink_;
-    // Two halves: the block as it leaves (up to twice its size, were it all LFs), and the other
-    // for what comes after a full one.
-    static constexpr std::size_t half = 2 * block_size + translate_slack;
-    std::array<byte, 2 * half> buffer_;
-    byte* block_ = buffer_.data();
-    byte* other_ = buffer_.data() + half;
+    byte* block_;
+    byte* other_;
     std::size_t fill_ = 0;  // the bytes of the block's half that it fills
     std::size_t kept_ = 0;  // the bytes handed in that it holds
     mode mode_ = mode::undecided;
     bool failed_ = false;
+    // Two halves: the block as it leaves (up to twice its size, were it all LFs), and the other
+    // for what comes after a full one. Last, so that the rest lie within a byte's offset of the
+    // object's start.
+    static constexpr std::size_t half = 2 * block_size + translate_slack;
+    std::array<byte, 2 * half> buffer_;
 };
 
 }  // namespace textout
