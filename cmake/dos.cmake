@@ -31,8 +31,9 @@ set(DOS_CXX_FLAGS
     # A copy of unknown length goes to runtime.cpp's memcpy, which moves double words: the
     # REP MOVSB that g++ puts inline costs a 386 four clocks a byte.
     -mstringop-strategy=libcall
-    # Size: arguments in registers, and only the code that is reached.
-    -mregparm=3 -ffunction-sections -fdata-sections -fomit-frame-pointer
+    # Size: arguments and small results in registers (nothing else is linked in, so the
+    # convention is ours to choose), and only the code that is reached.
+    -mregparm=3 -freg-struct-return -ffunction-sections -fdata-sections -fomit-frame-pointer
     -Wall -Wextra)
 set(DOS_MAX_SIZE 2048)
 
