@@ -21,7 +21,7 @@ function(dos_skipped reason)
 endfunction()
 
 set(DOS_CXX_FLAGS
-    -std=c++20 -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti
+    -std=c++20 -m16 -march=i386 -ffreestanding -fno-exceptions -fno-rtti
     -fno-threadsafe-statics -fno-pic -fno-stack-protector -fno-asynchronous-unwind-tables
     -mpreferred-stack-boundary=2 -nostdlib
     # The DOS layer's memcpy and friends must not be turned back into calls to themselves.
@@ -31,6 +31,10 @@ set(DOS_CXX_FLAGS
     # A copy of unknown length goes to runtime.cpp's memcpy, which moves double words: the
     # REP MOVSB that g++ puts inline costs a 386 four clocks a byte.
     -mstringop-strategy=libcall
+    # Speed where it costs few bytes: a 386 pays a dozen clocks for each jump taken, so the
+    # common way through the stream falls straight on; without the padding for alignment,
+    # which a 386 has no use for, and the partial redundancy elimination that grows this code.
+    -O2 -fno-align-functions -fno-align-jumps -fno-align-loops -fno-align-labels -fno-tree-pre
     # Size: arguments and small results in registers (nothing else is linked in, so the
     # convention is ours to choose), and only the code that is reached.
     -mregparm=3 -freg-struct-return -ffunction-sections -fdata-sections -fomit-frame-pointer
