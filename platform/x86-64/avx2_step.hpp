@@ -152,7 +152,7 @@ template <auto& t>
             const std::size_t l = static_cast<byte>(_mm_movemask_epi8(_mm_cmpeq_epi8(kept, _mm_set1_epi8(lf))));
             const __m128i order = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ssse3::spread[l].data()));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_shuffle_epi8(_mm_unpacklo_epi64(kept, crs), order));
-            to += 8 - chunked::ones_in_byte[d] + chunked::ones_in_byte[l];
+            to += std::size_t{8} - chunked::ones_in_byte[d] + chunked::ones_in_byte[l];
         } else {
             _mm_storel_epi64(reinterpret_cast<__m128i*>(to + i), kept);
             to -= chunked::ones_in_byte[d];
@@ -217,9 +217,15 @@ template <auto& t>
         out.to = part<t>(p, r, width, k, specials, out.to);
     }
     if (from == end) return out.result(to, n);
+    // A few bytes alone cost less one at a time. A pass that drops bytes and puts CRs in is
+    // handed many such, as the block fills up.
+    const auto left = static_cast<std::size_t>(end - from);
+    if (n < 16) {
+        for (; from != end; ++from) out.step(*from);
+        return out.result(to, n);
+    }
     // The rest is the end of the last round's worth of the input, or all of it where it is
     // shorter.
-    const auto left = static_cast<std::size_t>(end - from);
     if (n >= width) {
         store_round(buffer, load_round(end - width));
     } else {
