@@ -134,29 +134,35 @@ template <auto& t>
 }
 
 // The first n bytes of the round at p, eight at a time through the shuffles; it writes sixteen
-// bytes past what it gives at most. The flags go through memory, a byte for each eight, which
-// costs less than shifting them out.
-template <auto& t>
+// bytes past what it gives at most. A round with no dropped byte needs no gathering, and one
+// with no LF no spreading. The flags go through memory, a byte for each eight, which costs less
+// than shifting them out.
+template <bool gathers, bool spreads>
 [[TEXTOUT_AVX2]] inline void shuffled(const byte* p, std::size_t n, kinds k, byte* to) {
     std::array<byte, 8> drops, lfs;
     copy(drops.data(), reinterpret_cast<const byte*>(&k.drops), 8);
-    if constexpr (t.expands()) copy(lfs.data(), reinterpret_cast<const byte*>(&k.lfs), 8);
+    copy(lfs.data(), reinterpret_cast<const byte*>(&k.lfs), 8);
     const __m128i crs = _mm_set1_epi8(static_cast<char>(cr));
+    // How far the output of the eight bytes at p + i goes from to + i.
+    std::ptrdiff_t shift = 0;
     for (std::size_t i = 0; i < n; i += 8) {
-        const std::size_t d = drops[i / 8];
+        const std::size_t d = gathers ? drops[i / 8] : 0;
         const __m128i x = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i));
-        const __m128i kept =
-            _mm_shuffle_epi8(x, _mm_loadu_si128(reinterpret_cast<const __m128i*>(ssse3::gather.data() + 8 * d)));
-        if constexpr (t.expands()) {
-            // The LFs among the kept bytes, each with a place opened before it for its CR.
-            const std::size_t l = static_cast<byte>(_mm_movemask_epi8(_mm_cmpeq_epi8(kept, _mm_set1_epi8(lf))));
-            const __m128i order = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ssse3::spread[l].data()));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_shuffle_epi8(_mm_unpacklo_epi64(kept, crs), order));
-            to += std::size_t{8} - chunked::ones_in_byte[d] + chunked::ones_in_byte[l];
-        } else {
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(to + i), kept);
-            to -= chunked::ones_in_byte[d];
+        __m128i kept = x;
+        if constexpr (gathers) {
+            kept = _mm_shuffle_epi8(x, _mm_loadu_si128(reinterpret_cast<const __m128i*>(ssse3::gather.data() + 8 * d)));
         }
+        if constexpr (spreads) {
+            // The LFs among the kept bytes, each with a place opened before it for its CR.
+            const std::size_t l =
+                gathers ? static_cast<byte>(_mm_movemask_epi8(_mm_cmpeq_epi8(kept, _mm_set1_epi8(lf)))) : lfs[i / 8];
+            const __m128i order = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ssse3::spread[l].data()));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + shift), _mm_shuffle_epi8(_mm_unpacklo_epi64(kept, crs), order));
+            shift += chunked::ones_in_byte[l];
+        } else {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(to + i + shift), kept);
+        }
+        shift -= chunked::ones_in_byte[d];
     }
 }
 
@@ -178,7 +184,13 @@ template <auto& t>
             return to + 2 * width;
         }
     }
-    shuffled<t>(p, n, k, to);
+    if (!t.expands() || k.lfs == 0) {
+        shuffled<true, false>(p, n, k, to);
+    } else if (k.drops == 0) {
+        shuffled<false, true>(p, n, k, to);
+    } else {
+        shuffled<true, true>(p, n, k, to);
+    }
     return to + n - ones(k.drops) + (t.expands() ? ones(k.lfs) : 0);
 }
 
