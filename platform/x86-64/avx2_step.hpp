@@ -166,11 +166,17 @@ template <bool gathers, bool spreads>
     }
 }
 
-// The first n bytes of the round r at p (a round's worth past them may be read), whose
-// special bytes are k, none at or past n; specials are those that change anything.
+// The first n bytes of the round r at p, whose special bytes are k, none at or past n;
+// specials are those that change anything. Where no round follows p in the input, the segments
+// read r from the buffer spare instead, which has a round's room after it.
 template <auto& t>
-[[TEXTOUT_AVX2]] inline byte* part(const byte* p, round r, std::size_t n, kinds k, flags specials, byte* to) {
+[[TEXTOUT_AVX2]] inline byte* part(const byte* p, round r, std::size_t n, kinds k, flags specials, byte* spare,
+                                   byte* to) {
     if (ones(specials) <= 4) {
+        if (spare != nullptr) {
+            store_round(spare, r);
+            p = spare;
+        }
         store_round(to, r);
         return segments<t>(p, n, specials, k.lfs, to);
     }
@@ -203,7 +209,7 @@ template <auto& t>
     chunked::cursor<t> out{to};
     // The last round, whose segments may not read past it in the input, and the rest of the
     // input after the whole rounds. Only their own bytes are ever read as such.
-    alignas(32) byte buffer[2 * width];
+    byte buffer[2 * width];
     for (std::size_t rounds = n / width; rounds > 0; --rounds, from += width) {
         const round r = load_round(from);
         if constexpr (specials_of<t>.size() > 1) {
@@ -221,12 +227,7 @@ template <auto& t>
             out.to += width;
             continue;
         }
-        const byte* p = from;
-        if (rounds == 1) {
-            store_round(buffer, r);
-            p = buffer;
-        }
-        out.to = part<t>(p, r, width, k, specials, out.to);
+        out.to = part<t>(from, r, width, k, specials, rounds == 1 ? buffer : nullptr, out.to);
     }
     if (from == end) return out.result(to, n);
     // A few bytes alone cost less one at a time. A pass that drops bytes and puts CRs in is
@@ -237,18 +238,22 @@ template <auto& t>
         return out.result(to, n);
     }
     // The rest is the end of the last round's worth of the input, or all of it where it is
-    // shorter.
+    // shorter, from two loads that may overlap.
     if (n >= width) {
         store_round(buffer, load_round(end - width));
+    } else if (n >= 32) {
+        store(buffer + width - n, load(from));
+        store(buffer + 32, load(end - 32));
     } else {
-        copy(buffer + width - left, from, left);
+        ssse3::store(buffer + width - n, ssse3::load(from));
+        ssse3::store(buffer + width - 16, ssse3::load(end - 16));
     }
     const kinds window = kinds_of<t>(load_round(buffer));
     const auto before = static_cast<unsigned>(width - left);
     const kinds k{window.drops >> before, window.lfs >> before, window.crs >> before};
     if constexpr (chunked::cursor<t>::counts) out.dropped += ones(k.drops);
     const byte* const p = buffer + before;
-    out.to = part<t>(p, load_round(p), left, k, changing<t>(k), out.to);
+    out.to = part<t>(p, load_round(p), left, k, changing<t>(k), nullptr, out.to);
     return out.result(to, n);
 }
 
