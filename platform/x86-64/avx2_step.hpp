@@ -204,7 +204,7 @@ template <auto& t>
 inline constexpr std::size_t slack = width;
 
 template <auto& t>
-[[gnu::target("avx2,bmi,popcnt")]] translated translate(const byte* from, const byte* end, byte* to) {
+[[gnu::target("avx2,bmi,popcnt"), gnu::noinline]] translated rounds(const byte* from, const byte* end, byte* to) {
     const auto n = static_cast<std::size_t>(end - from);
     chunked::cursor<t> out{to};
     // The last round, whose segments may not read past it in the input, and the rest of the
@@ -230,13 +230,7 @@ template <auto& t>
         out.to = part<t>(from, r, width, k, specials, rounds == 1 ? buffer : nullptr, out.to);
     }
     if (from == end) return out.result(to, n);
-    // A few bytes alone cost less one at a time. A pass that drops bytes and puts CRs in is
-    // handed many such, as the block fills up.
     const auto left = static_cast<std::size_t>(end - from);
-    if (n < 16) {
-        for (; from != end; ++from) out.step(*from);
-        return out.result(to, n);
-    }
     // The rest is the end of the last round's worth of the input, or all of it where it is
     // shorter, from two loads that may overlap.
     if (n >= width) {
@@ -254,6 +248,17 @@ template <auto& t>
     if constexpr (chunked::cursor<t>::counts) out.dropped += ones(k.drops);
     const byte* const p = buffer + before;
     out.to = part<t>(p, load_round(p), left, k, changing<t>(k), nullptr, out.to);
+    return out.result(to, n);
+}
+
+// A few bytes alone cost less one at a time, and with none of the registers that the rounds
+// need saved. A pass that drops bytes and puts CRs in is handed many such, as the block fills.
+template <auto& t>
+translated translate(const byte* from, const byte* end, byte* to) {
+    const auto n = static_cast<std::size_t>(end - from);
+    if (n >= 16) return rounds<t>(from, end, to);
+    chunked::cursor<t> out{to};
+    for (; from != end; ++from) out.step(*from);
     return out.result(to, n);
 }
 
