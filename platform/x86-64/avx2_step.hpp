@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: ISC
-// The step for x86-64 processors with AVX2, a round of 64 bytes at a time. A round with no
-// special byte goes out as it stands, found by one compare where the special bytes are all
-// small; a round of dropped bytes writes nothing, and one of LFs becomes CR LF pairs. A round
-// with few bytes that change goes out whole, and again from each of them on, shifted (the
-// segments); any other goes eight bytes at a time through the SSSE3 step's shuffles. The last
-// bytes of the input, less than two rounds, go through a buffer, so that the segments may read
-// a round past their own.
+// The step for x86-64 processors with AVX2 (and BMI1), a round of 64 bytes at a time. A round
+// with no special byte goes out as it stands, found by one compare where the special bytes are
+// all small, and so does one whose special bytes change nothing (CR LF pairs, where CRs are
+// dropped and put back). A round with few bytes that change goes out whole, and again from each
+// of them on, shifted (the segments); a round of dropped bytes writes nothing, one of LFs becomes
+// CR LF pairs, and any other goes eight bytes at a time through the SSSE3 step's tables. The
+// segments read a round past their own, which the last round and the bytes after it find in a
+// buffer.
 #pragma once
 
 #include <immintrin.h>
@@ -168,13 +169,15 @@ template <bool gathers, bool spreads>
 
 // The first n bytes of the round r at p, whose special bytes are k, none at or past n;
 // specials are those that change anything. Where no round follows p in the input, the segments
-// read r from the buffer spare instead, which has a round's room after it.
+// read r from the buffer spare instead, with a round of zeros after it: what they read past the
+// round goes past the end, but no byte of it is undefined.
 template <auto& t>
 [[TEXTOUT_AVX2]] inline byte* part(const byte* p, round r, std::size_t n, kinds k, flags specials, byte* spare,
                                    byte* to) {
     if (ones(specials) <= 4) {
         if (spare != nullptr) {
             store_round(spare, r);
+            store_round(spare + width, {_mm256_setzero_si256(), _mm256_setzero_si256()});
             p = spare;
         }
         store_round(to, r);
@@ -204,11 +207,11 @@ template <auto& t>
 inline constexpr std::size_t slack = width;
 
 template <auto& t>
-[[gnu::target("avx2,bmi,popcnt"), gnu::noinline]] translated rounds(const byte* from, const byte* end, byte* to) {
+[[gnu::target("avx2,bmi,popcnt"), gnu::noinline]] translated by_rounds(const byte* from, const byte* end, byte* to) {
     const auto n = static_cast<std::size_t>(end - from);
     chunked::cursor<t> out{to};
     // The last round, whose segments may not read past it in the input, and the rest of the
-    // input after the whole rounds. Only their own bytes are ever read as such.
+    // input after the whole rounds.
     byte buffer[2 * width];
     for (std::size_t rounds = n / width; rounds > 0; --rounds, from += width) {
         const round r = load_round(from);
@@ -232,13 +235,17 @@ template <auto& t>
     if (from == end) return out.result(to, n);
     const auto left = static_cast<std::size_t>(end - from);
     // The rest is the end of the last round's worth of the input, or all of it where it is
-    // shorter, from two loads that may overlap.
+    // shorter, from two loads that may overlap, with zeros before and after it.
+    const __m256i zero = _mm256_setzero_si256();
+    store_round(buffer + width, {zero, zero});
     if (n >= width) {
         store_round(buffer, load_round(end - width));
     } else if (n >= 32) {
+        store_round(buffer, {zero, zero});
         store(buffer + width - n, load(from));
         store(buffer + 32, load(end - 32));
     } else {
+        store_round(buffer, {zero, zero});
         ssse3::store(buffer + width - n, ssse3::load(from));
         ssse3::store(buffer + width - 16, ssse3::load(end - 16));
     }
@@ -256,7 +263,7 @@ template <auto& t>
 template <auto& t>
 translated translate(const byte* from, const byte* end, byte* to) {
     const auto n = static_cast<std::size_t>(end - from);
-    if (n >= 16) return rounds<t>(from, end, to);
+    if (n >= 16) return by_rounds<t>(from, end, to);
     chunked::cursor<t> out{to};
     for (; from != end; ++from) out.step(*from);
     return out.result(to, n);
