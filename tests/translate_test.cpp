@@ -73,15 +73,15 @@ template <auto& pass>
 void check_all() {
     unsigned seed = 1;
     for (const auto& alphabet : alphabets) {
-        for (std::size_t n = 0; n <= 80; ++n) {
+        for (std::size_t n = 0; n <= 160; ++n) {
             for (std::size_t offset = 0; offset < 4; ++offset) check<pass>(text(alphabet, n, seed++), offset);
         }
         check<pass>(text(alphabet, 4096, seed++), 0);
     }
     // One special byte at each place in a long run of plain ones.
     for (const char special : {'\r', '\n', '\x1a'}) {
-        for (std::size_t at = 0; at < 70; ++at) {
-            std::string s(70, 'p');
+        for (std::size_t at = 0; at < 140; ++at) {
+            std::string s(140, 'p');
             s[at] = special;
             check<pass>(s, 0);
         }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: ISC
 // The inner step on x86-64 (and on 32-bit x86 with SSE2): the widest step the processor runs,
 // picked on the first call. SSE2 serves every such processor; SSSE3 and AVX2, where present,
-// shuffle sixteen bytes at a time (one file each, beside this one).
+// shuffle eight or sixteen bytes at a time (one file each, beside this one). The AVX2 step also
+// counts bits with BMI1, which every processor with AVX2 has but a virtual one may hide.
 //
 // A test build (TEXTOUT_STEP_FROM_ENVIRONMENT) takes the step that TEXTOUT_STEP names instead,
 // so that every step is tested on the machine that runs the tests; one the processor lacks
@@ -40,7 +41,7 @@ inline bool saves_avx_state() {
     unsigned a, b, c, d;
     if (!__get_cpuid(1, &a, &b, &c, &d) || (c & bit_SSSE3) == 0 || (c & bit_POPCNT) == 0) return step::sse2;
     const bool avx = (c & bit_OSXSAVE) != 0 && saves_avx_state();
-    if (avx && __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX2) != 0) return step::avx2;
+    if (avx && __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX2) != 0 && (b & bit_BMI) != 0) return step::avx2;
     return step::ssse3;
 }
 

@@ -20,15 +20,16 @@ namespace textout::ssse3 {
 // A shuffle index with its top bit set gives a zero byte.
 inline constexpr byte none = 0x80;
 
-// Per flags of the dropped bytes among eight: the places of the kept ones, in order.
+// Per flags of the dropped bytes among eight: the places of the kept ones, in order, eight
+// bytes from gather.data() + 8 * flags. Eight more at the end let a row be loaded as sixteen.
 inline constexpr auto gather = [] {
-    std::array<std::array<byte, 8>, 256> g{};
+    std::array<byte, 256 * 8 + 8> g{};
     for (unsigned m = 0; m < 256; ++m) {
         unsigned j = 0;
         for (unsigned i = 0; i < 8; ++i) {
-            if ((m >> i & 1) == 0) g[m][j++] = static_cast<byte>(i);
+            if ((m >> i & 1) == 0) g[8 * m + j++] = static_cast<byte>(i);
         }
-        while (j < 8) g[m][j++] = none;
+        while (j < 8) g[8 * m + j++] = none;
     }
     return g;
 }();
@@ -84,7 +85,7 @@ template <auto& t>
 }
 
 [[TEXTOUT_SSSE3]] inline __m128i gathered(__m128i h, unsigned drops) {
-    return _mm_shuffle_epi8(h, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(gather[drops].data())));
+    return _mm_shuffle_epi8(h, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(gather.data() + 8 * drops)));
 }
 
 // Eight bytes, at the low end of h, with the flags of their dropped bytes and of their LFs.
