@@ -152,7 +152,7 @@ private:
     Sink sink_;
     byte* block_;
     byte* other_;
-    std::size_t fill_ = 0;  // the bytes of the block's half that it fills
+    std::size_t fill_ = 0;  // the bytes of the block's output, from where it stands
     std::size_t kept_ = 0;  // the bytes handed in that it holds
     mode mode_ = mode::undecided;
     bool failed_ = false;

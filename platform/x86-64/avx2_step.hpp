@@ -97,16 +97,9 @@ template <auto& t>
     return k;
 }
 
-// The special bytes that change anything: in a pass that drops CRs and puts them back before
-// LFs, a CR LF pair stands as it is.
 template <auto& t>
 [[gnu::always_inline]] inline flags changing(kinds k) {
-    const flags specials = k.drops | k.lfs;
-    if constexpr (t.expands() && t.drops(cr)) {
-        const flags pairs = k.crs & k.lfs >> 1;
-        return specials & ~(pairs | pairs << 1);
-    }
-    return specials;
+    return ssse3::changing<t>(k.drops, k.lfs, k.crs);
 }
 
 // The round at p, already stored whole at to, goes out again from each changing byte on: one

@@ -128,12 +128,12 @@ template <auto& t, std::size_t width>
 }
 
 // The special bytes that change anything: in a pass that drops CRs and puts them back before
-// LFs, a CR LF pair stands as it is.
-template <auto& t>
-[[gnu::always_inline]] inline unsigned changing(unsigned drops, unsigned lfs, unsigned crs) {
-    const unsigned specials = drops | lfs;
+// LFs, a CR LF pair stands as it is. Flags is as wide as the chunk, or the AVX2 step's round.
+template <auto& t, class Flags>
+[[gnu::always_inline]] inline Flags changing(Flags drops, Flags lfs, Flags crs) {
+    const Flags specials = drops | lfs;
     if constexpr (t.expands() && t.drops(cr)) {
-        const unsigned pairs = crs & lfs >> 1;
+        const Flags pairs = crs & lfs >> 1;
         return specials & ~(pairs | pairs << 1);
     }
     return specials;
