@@ -136,6 +136,13 @@ template <bool gathers, bool spreads>
     std::array<byte, 8> drops, lfs;
     copy(drops.data(), reinterpret_cast<const byte*>(&k.drops), 8);
     copy(lfs.data(), reinterpret_cast<const byte*>(&k.lfs), 8);
+    // Opaque to the compiler, which would otherwise take the flags out of a register by shifts
+    // and load the tables' addresses afresh for each eight.
+    __asm__("" : "+m"(drops), "+m"(lfs));
+    const byte* gather = ssse3::gather.data();
+    const byte* spread = ssse3::spread[0].data();
+    const std::uint8_t* count = chunked::ones_in_byte.data();
+    __asm__("" : "+r"(gather), "+r"(spread), "+r"(count));
     const __m128i crs = _mm_set1_epi8(static_cast<char>(cr));
     // How far the output of the eight bytes at p + i goes from to + i.
     std::ptrdiff_t shift = 0;
@@ -144,19 +151,19 @@ template <bool gathers, bool spreads>
         const __m128i x = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i));
         __m128i kept = x;
         if constexpr (gathers) {
-            kept = _mm_shuffle_epi8(x, _mm_loadu_si128(reinterpret_cast<const __m128i*>(ssse3::gather.data() + 8 * d)));
+            kept = _mm_shuffle_epi8(x, _mm_loadu_si128(reinterpret_cast<const __m128i*>(gather + 8 * d)));
         }
         if constexpr (spreads) {
             // The LFs among the kept bytes, each with a place opened before it for its CR.
             const std::size_t l =
                 gathers ? static_cast<byte>(_mm_movemask_epi8(_mm_cmpeq_epi8(kept, _mm_set1_epi8(lf)))) : lfs[i / 8];
-            const __m128i order = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ssse3::spread[l].data()));
+            const __m128i order = _mm_loadu_si128(reinterpret_cast<const __m128i*>(spread + 16 * l));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + shift), _mm_shuffle_epi8(_mm_unpacklo_epi64(kept, crs), order));
-            shift += chunked::ones_in_byte[l];
+            shift += count[l];
         } else {
             _mm_storel_epi64(reinterpret_cast<__m128i*>(to + i + shift), kept);
         }
-        shift -= chunked::ones_in_byte[d];
+        if constexpr (gathers) shift -= count[d];
     }
 }
 
