@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: ISC
-// The platform's inner step against a byte-at-a-time model, on text of every density and at
-// every length and alignment around its chunks, with guard bytes behind the room it may use.
+// The platform's inner step against a byte-at-a-time model, on text of every density, at every
+// length and alignment around its chunks, and stopped after each kind of count of kept bytes;
+// with guard bytes behind the room it may use.
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "filter/drop_sets.hpp"
@@ -29,6 +31,19 @@ std::string model(const std::string& in, std::size_t& kept) {
     return out;
 }
 
+// Where a step asked to keep keep bytes may stop: once it has taken that many, or all there
+// are, and before the next byte it would keep past them.
+template <auto& pass>
+std::pair<std::size_t, std::size_t> stops(const std::string& in, std::size_t keep) {
+    std::size_t kept = 0, last = 0;
+    for (; last < in.size(); ++last) {
+        if (pass.drops(static_cast<byte>(in[last]))) continue;
+        if (kept == keep) break;
+        ++kept;
+    }
+    return {keep < in.size() ? keep : in.size(), last};
+}
+
 // Text drawn from an alphabet by a fixed generator: the denser the alphabet in special bytes,
 // the shorter the runs between them.
 std::string text(const std::string& alphabet, std::size_t n, unsigned seed) {
@@ -41,21 +56,37 @@ std::string text(const std::string& alphabet, std::size_t n, unsigned seed) {
 }
 
 template <auto& pass>
-void check(const std::string& in, std::size_t offset) {
+void check(const std::string& in, std::size_t offset, std::size_t keep) {
     constexpr byte guard = 0xA5;
     std::vector<byte> from(offset + in.size());
     for (std::size_t i = 0; i < in.size(); ++i) from[offset + i] = static_cast<byte>(in[i]);
     std::vector<byte> room(2 * in.size() + textout::translate_slack + 64, guard);
-    std::size_t kept;
-    const std::string expected = model<pass>(in, kept);
 
-    const textout::translated got =
-        textout::translate<pass>(from.data() + offset, from.data() + from.size(), room.data());
+    const byte* taken = from.data() + offset;
+    const textout::translated got = textout::translate<pass>(taken, from.data() + from.size(), room.data(), keep);
+    const auto rest = static_cast<std::size_t>(taken - (from.data() + offset));
+    const auto [first, last] = stops<pass>(in, keep);
+    const std::string where = "offset " + std::to_string(offset) + ", length " + std::to_string(in.size()) +
+                              ", keep " + std::to_string(keep);
+    ASSERT_TRUE(first <= rest && rest <= last) << where << ": stopped at " << rest;
+    std::size_t kept;
+    const std::string expected = model<pass>(in.substr(0, rest), kept);
     const std::string out(room.begin(), room.begin() + (got.end - room.data()));
-    ASSERT_EQ(out, expected) << "offset " << offset << ", length " << in.size();
-    ASSERT_EQ(got.kept, kept);
+    ASSERT_EQ(out, expected) << where;
+    ASSERT_EQ(got.kept, kept) << where;
     const std::size_t used = out.size() + textout::translate_slack;
     for (std::size_t i = used; i < room.size(); ++i) ASSERT_EQ(room[i], guard) << "written past the slack at " << i;
+}
+
+// All of it, and a stop after no byte, the first, half of them, all but the last, and all.
+template <auto& pass>
+void check(const std::string& in, std::size_t offset) {
+    std::size_t kept;
+    model<pass>(in, kept);
+    const std::size_t most = static_cast<std::size_t>(-1);
+    for (const std::size_t keep : {most, std::size_t{0}, std::size_t{1}, kept / 2, kept > 0 ? kept - 1 : 0, kept}) {
+        check<pass>(in, offset, keep);
+    }
 }
 
 const std::vector<std::string> alphabets = {

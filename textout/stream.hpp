@@ -39,15 +39,11 @@ public:
             mode_ = sink_.is_char_device() ? mode::unbuffered : mode::buffered;
         }
         if (mode_ == mode::unbuffered) return write_each<pass>(from, n);
-        while (n > 0) {
+        for (const byte* const end = from + n; from != end;) {
             // Behind a full block there is room for a whole block more; a pass that puts no CR
             // in always has that much.
             const bool whole = !pass.expands() || kept_ == block_size;
-            const std::size_t room = whole ? block_size : block_size - kept_;
-            const std::size_t k = n < room ? n : room;
-            take<pass>(from, k);
-            from += k;
-            n -= k;
+            from = take<pass>(from, end, whole ? block_size : block_size - kept_);
         }
         return !failed_;
     }
@@ -77,23 +73,25 @@ private:
     bool write_each(const byte* from, std::size_t n) {
         for (const byte* end = from + n; from != end && !failed_; ++from) {
             byte* const room = block_;
-            put(room, static_cast<std::size_t>(translate<pass>(from, from + 1, room).end - room));
+            const byte* one = from;
+            put(room, static_cast<std::size_t>(translate<pass>(one, from + 1, room, 1).end - room));
         }
         return !failed_;
     }
 
-    // Takes at most as many bytes as the block has room for, so that it never holds more than
-    // a block. A full block goes out only when a byte arrives for the next one: so the bytes
-    // go into the other half, which becomes the block if any came out of them. A pass that puts
-    // no CR in takes up to a block's worth wherever the block stands, since its kept bytes past
-    // the block are its output past it; they then begin the next one, where they stand.
+    // Keeps at most as many bytes as the block has room for, so that it never holds more than
+    // a block, and gives the first byte it did not take. A full block goes out only when a byte
+    // arrives for the next one: so the bytes go into the other half, which becomes the block if
+    // any came out of them. A pass that puts no CR in keeps up to a block's worth wherever the
+    // block stands, since its kept bytes past the block are its output past it; they then begin
+    // the next one, where they stand.
     template <auto& pass>
-    void take(const byte* from, std::size_t n) {
+    const byte* take(const byte* from, const byte* end, std::size_t room) {
         const bool full = pass.expands() && kept_ == block_size;
-        if constexpr (!pass.expands()) make_room(n);
+        if constexpr (!pass.expands()) make_room(room);
         byte* const start = full ? other_ : block_ + fill_;
-        const translated out = translate<pass>(from, from + n, start);
-        if (out.kept == 0) return;
+        const translated out = translate<pass>(from, end, start, room);
+        if (out.kept == 0) return from;
         if (full) {
             spill();
             swap_halves();
@@ -103,6 +101,7 @@ private:
         if constexpr (!pass.expands()) {
             if (kept_ > block_size) begin_next();
         }
+        return from;
     }
 
     // A pass that puts no CR in moves its block on through the whole buffer, and brings it back

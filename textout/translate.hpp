@@ -1,13 +1,33 @@
 // SPDX-License-Identifier: ISC
 // The inner step, which each platform supplies in the way it does best:
 //
-//   translated textout::translate<t>(from, end, to)
+//   translated textout::translate<t>(from, end, to, keep)
 //
-// writes the pass t (a translation) over [from, end) at to, and gives the end of what it wrote
-// and the number of bytes it kept. It may write up to textout::translate_slack bytes past that
-// end, so the room at to must be that much larger than the output can be.
+// writes the pass t (a translation) over the bytes from from on, up to end, at to; it keeps at
+// most keep of them, moves from past the bytes it took, and gives the end of what it wrote and
+// the number of bytes it kept. It takes at least keep bytes, or all there are, and may go on up
+// to the next byte that it would keep past keep: so a step that counts what it keeps fills a
+// block in one call, wherever the bytes it drops leave the block's end. It may write up to
+// textout::translate_slack bytes past the end it gives, so the room at to must be that much
+// larger than the output can be.
 #pragma once
 
+#include <cstddef>
+
 #include "textout/translation.hpp"
+
+namespace textout {
+
+// The step for a platform whose pass goes over all that it is given: it is given no more bytes
+// than are left to keep.
+template <auto& t, auto pass>
+translated at_most(const byte*& from, const byte* const end, byte* const to, const std::size_t keep) {
+    const auto left = static_cast<std::size_t>(end - from);
+    const byte* const start = from;
+    from += left < keep ? left : keep;
+    return pass(start, from, to);
+}
+
+}  // namespace textout
 
 #include "inner_step.hpp"

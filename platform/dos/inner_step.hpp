@@ -138,17 +138,22 @@ template <auto& t>
 #undef TEXTOUT_DOS_PAIR
 #undef TEXTOUT_DOS_BYTE
 
-}  // namespace dos
-
 template <auto& t>
 translated translate(const byte* from, const byte* const end, byte* const start) {
-    if (dos::table<t>[0].advance == 0) dos::make_table<t>();
+    if (table<t>[0].advance == 0) make_table<t>();
     const auto given = static_cast<std::size_t>(end - from);
     auto to = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(start));
-    dos::pass<t>(from, to, end);
+    pass<t>(from, to, end);
     byte* const stop = start + (static_cast<std::uint16_t>(to) - reinterpret_cast<std::uintptr_t>(start));
     // A pass that puts no CR in keeps what it writes.
     return {stop, t.expands() ? given - (to >> 16) : static_cast<std::size_t>(stop - start)};
+}
+
+}  // namespace dos
+
+template <auto& t>
+translated translate(const byte*& from, const byte* end, byte* to, std::size_t keep) {
+    return at_most<t, dos::translate<t>>(from, end, to, keep);
 }
 
 }  // namespace textout

@@ -52,8 +52,8 @@ struct word_scan {
 inline constexpr std::size_t translate_slack = chunked::slack<word_scan>;
 
 template <auto& t>
-translated translate(const byte* from, const byte* end, byte* to) {
-    return chunked::translate<word_scan, t>(from, end, to);
+translated translate(const byte*& from, const byte* end, byte* to, std::size_t keep) {
+    return at_most<t, chunked::translate<word_scan, t>>(from, end, to, keep);
 }
 
 }  // namespace textout

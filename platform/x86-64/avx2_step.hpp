@@ -6,7 +6,8 @@
 // of them on, shifted (the segments); a round of dropped bytes writes nothing, one of LFs becomes
 // CR LF pairs, and any other goes eight bytes at a time through the SSSE3 step's tables. The
 // segments read a round past their own, which the last round and the bytes after it find in a
-// buffer.
+// buffer. The step counts what it keeps, so it stops right where it has kept as many bytes as it
+// may: a round that may keep the last of them is cut after it.
 #pragma once
 
 #include <immintrin.h>
@@ -206,67 +207,149 @@ template <auto& t>
 // A round stored whole writes a round past the end at most.
 inline constexpr std::size_t slack = width;
 
-template <auto& t>
-[[gnu::target("avx2,bmi,popcnt"), gnu::noinline]] translated by_rounds(const byte* from, const byte* end, byte* to) {
-    const auto n = static_cast<std::size_t>(end - from);
-    chunked::cursor<t> out{to};
-    // The last round, whose segments may not read past it in the input, and the rest of the
-    // input after the whole rounds.
-    byte buffer[2 * width];
-    for (std::size_t rounds = n / width; rounds > 0; --rounds, from += width) {
-        const round r = load_round(from);
-        if constexpr (specials_of<t>.size() > 1) {
-            if (!may_be_special<t>(r)) {
-                store_round(out.to, r);
-                out.to += width;
-                continue;
-            }
+// The place of the j-th flag of f, counting from 1, where f has at least j: by halves down to
+// eight flags, then a flag at a time. It runs once a call at most.
+[[TEXTOUT_AVX2]] inline std::size_t place_of(flags f, std::size_t j) {
+    std::size_t at = 0;
+    for (unsigned half = 32; half >= 8; half /= 2) {
+        const std::size_t low = ones(f & ((flags{1} << half) - 1));
+        if (low < j) {
+            j -= low;
+            f >>= half;
+            at += half;
         }
-        const kinds k = kinds_of<t>(r);
-        if constexpr (chunked::cursor<t>::counts) out.dropped += ones(k.drops);
-        const flags specials = changing<t>(k);
-        if (specials == 0) {
-            store_round(out.to, r);
-            out.to += width;
-            continue;
-        }
-        out.to = part<t>(from, r, width, k, specials, rounds == 1 ? buffer : nullptr, out.to);
     }
-    if (from == end) return out.result(to, n);
+    for (; j > 1; --j) f &= f - 1;
+    return at + lowest(f);
+}
+
+// The last bytes of the input, fewer than a round, in the buffer where the segments may read
+// past them: the end of the last round's worth of the input, or all of it where it is shorter,
+// from two loads that may overlap, with zeros before and after. Gives where they stand there.
+[[TEXTOUT_AVX2]] inline byte* last_bytes(const byte* start, const byte* from, const byte* end, byte* buffer) {
     const auto left = static_cast<std::size_t>(end - from);
-    // The rest is the end of the last round's worth of the input, or all of it where it is
-    // shorter, from two loads that may overlap, with zeros before and after it.
     const __m256i zero = _mm256_setzero_si256();
     store_round(buffer + width, {zero, zero});
-    if (n >= width) {
+    if (static_cast<std::size_t>(end - start) >= width) {
         store_round(buffer, load_round(end - width));
-    } else if (n >= 32) {
+    } else if (left >= 32) {
         store_round(buffer, {zero, zero});
-        store(buffer + width - n, load(from));
+        store(buffer + width - left, load(from));
         store(buffer + 32, load(end - 32));
     } else {
         store_round(buffer, {zero, zero});
-        ssse3::store(buffer + width - n, ssse3::load(from));
+        ssse3::store(buffer + width - left, ssse3::load(from));
         ssse3::store(buffer + width - 16, ssse3::load(end - 16));
     }
-    const kinds window = kinds_of<t>(load_round(buffer));
-    const auto before = static_cast<unsigned>(width - left);
-    const kinds k{window.drops >> before, window.lfs >> before, window.crs >> before};
+    return buffer + width - left;
+}
+
+// The first n of a round's special bytes.
+[[TEXTOUT_AVX2]] inline kinds first(kinds k, std::size_t n) {
+    const flags in = ~flags{0} >> (width - n);
+    return {k.drops & in, k.lfs & in, k.crs & in};
+}
+
+// How many of the first n bytes to take so as to keep at most keep of them, where they keep
+// more: up to the last of those it keeps.
+[[TEXTOUT_AVX2]] inline std::size_t taking(const kinds& k, std::size_t n, std::size_t keep) {
+    if (n - ones(k.drops) <= keep) return n;
+    if (keep == 0) return 0;
+    return (k.drops == 0 ? keep - 1 : place_of(~k.drops, keep)) + 1;
+}
+
+// A whole round at from.
+template <auto& t>
+[[TEXTOUT_AVX2]] inline void whole(const byte* from, const byte* end, round r, chunked::cursor<t>& out, byte* buffer) {
+    if constexpr (specials_of<t>.size() > 1) {
+        if (!may_be_special<t>(r)) {
+            store_round(out.to, r);
+            out.to += width;
+            return;
+        }
+    }
+    const kinds k = kinds_of<t>(r);
     if constexpr (chunked::cursor<t>::counts) out.dropped += ones(k.drops);
-    const byte* const p = buffer + before;
-    out.to = part<t>(p, load_round(p), left, k, changing<t>(k), nullptr, out.to);
-    return out.result(to, n);
+    const flags specials = changing<t>(k);
+    if (specials == 0) [[likely]] {
+        store_round(out.to, r);
+        out.to += width;
+        return;
+    }
+    const bool last = end - from < static_cast<std::ptrdiff_t>(2 * width);
+    out.to = part<t>(from, r, width, k, specials, last ? buffer : nullptr, out.to);
+}
+
+// The rounds, and then the bytes left after them. Where more bytes are given than it may keep
+// (bounded), each round that may keep the last of those is cut after it, and is the last.
+template <auto& t, bool bounded>
+[[gnu::target("avx2,bmi,popcnt"), gnu::noinline]] translated by_rounds(const byte*& taken, const byte* const end,
+                                                                       byte* const to, const std::size_t keep) {
+    const byte* const start = taken;
+    const byte* from = start;
+    chunked::cursor<t> out{to};
+    const auto left_to_keep = [&] { return keep - out.result(to, static_cast<std::size_t>(from - start)).kept; };
+    byte buffer[2 * width];
+    if constexpr (!bounded) {
+        for (auto rounds = (end - from) / width; rounds > 0; --rounds, from += width) {
+            whole<t>(from, end, load_round(from), out, buffer);
+        }
+    }
+    while (bounded) {
+        const auto left = static_cast<std::size_t>(end - from);
+        // Each round keeps a round's worth at most, so none of these can keep too many.
+        std::size_t rounds = (left < left_to_keep() ? left : left_to_keep()) / width;
+        if (rounds > 0) {
+            for (; rounds > 0; --rounds, from += width) whole<t>(from, end, load_round(from), out, buffer);
+            continue;
+        }
+        if (left < width) break;
+        const round r = load_round(from);
+        const kinds all = kinds_of<t>(r);
+        const std::size_t n = taking(all, width, left_to_keep());
+        if (n == width) {
+            whole<t>(from, end, r, out, buffer);
+            from += width;
+            continue;
+        }
+        if (n > 0) {
+            const kinds k = first(all, n);
+            if constexpr (chunked::cursor<t>::counts) out.dropped += ones(k.drops);
+            const bool last = left < 2 * width;
+            out.to = part<t>(from, r, n, k, changing<t>(k), last ? buffer : nullptr, out.to);
+        }
+        from += n;
+        taken = from;
+        return out.result(to, static_cast<std::size_t>(from - start));
+    }
+    if (from != end && (!bounded || left_to_keep() > 0)) {
+        const byte* const p = last_bytes(start, from, end, buffer);
+        const kinds window = kinds_of<t>(load_round(buffer));
+        const auto before = static_cast<unsigned>(p - buffer);
+        const kinds all{window.drops >> before, window.lfs >> before, window.crs >> before};
+        const auto left = static_cast<std::size_t>(end - from);
+        const std::size_t n = bounded ? taking(all, left, left_to_keep()) : left;
+        const kinds k = bounded ? first(all, n) : all;
+        if constexpr (chunked::cursor<t>::counts) out.dropped += ones(k.drops);
+        out.to = part<t>(p, load_round(p), n, k, changing<t>(k), nullptr, out.to);
+        from += n;
+    }
+    taken = from;
+    return out.result(to, static_cast<std::size_t>(from - start));
 }
 
 // A few bytes alone cost less one at a time, and with none of the registers that the rounds
-// need saved. A pass that drops bytes and puts CRs in is handed many such, as the block fills.
+// need saved.
 template <auto& t>
-translated translate(const byte* from, const byte* end, byte* to) {
+translated translate(const byte*& from, const byte* const end, byte* const to, const std::size_t keep) {
     const auto n = static_cast<std::size_t>(end - from);
-    if (n >= 16) return by_rounds<t>(from, end, to);
+    if (n >= 16) return n <= keep ? by_rounds<t, false>(from, end, to, keep) : by_rounds<t, true>(from, end, to, keep);
     chunked::cursor<t> out{to};
-    for (; from != end; ++from) out.step(*from);
-    return out.result(to, n);
+    const byte* const start = from;
+    const byte* p = start;
+    for (; p != end && out.result(to, static_cast<std::size_t>(p - start)).kept < keep; ++p) out.step(*p);
+    from = p;
+    return out.result(to, static_cast<std::size_t>(p - start));
 }
 
 }  // namespace textout::avx2
