@@ -138,12 +138,11 @@ template <bool gathers, bool spreads>
     copy(drops.data(), reinterpret_cast<const byte*>(&k.drops), 8);
     copy(lfs.data(), reinterpret_cast<const byte*>(&k.lfs), 8);
     // Opaque to the compiler, which would otherwise take the flags out of a register by shifts
-    // and load the tables' addresses afresh for each eight.
+    // and load the tables' addresses afresh for each eight. The counts are one instruction each.
     __asm__("" : "+m"(drops), "+m"(lfs));
     const byte* gather = ssse3::gather.data();
     const byte* spread = ssse3::spread[0].data();
-    const std::uint8_t* count = chunked::ones_in_byte.data();
-    __asm__("" : "+r"(gather), "+r"(spread), "+r"(count));
+    __asm__("" : "+r"(gather), "+r"(spread));
     const __m128i crs = _mm_set1_epi8(static_cast<char>(cr));
     // How far the output of the eight bytes at p + i goes from to + i.
     std::ptrdiff_t shift = 0;
@@ -160,11 +159,11 @@ template <bool gathers, bool spreads>
                 gathers ? static_cast<byte>(_mm_movemask_epi8(_mm_cmpeq_epi8(kept, _mm_set1_epi8(lf)))) : lfs[i / 8];
             const __m128i order = _mm_loadu_si128(reinterpret_cast<const __m128i*>(spread + 16 * l));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + shift), _mm_shuffle_epi8(_mm_unpacklo_epi64(kept, crs), order));
-            shift += count[l];
+            shift += ones(l);
         } else {
             _mm_storel_epi64(reinterpret_cast<__m128i*>(to + i + shift), kept);
         }
-        if constexpr (gathers) shift -= count[d];
+        if constexpr (gathers) shift -= ones(d);
     }
 }
 
