@@ -35,6 +35,10 @@ set(DOS_CXX_FLAGS
     # common way through the stream falls straight on; without the padding for alignment,
     # which a 386 has no use for, and the partial redundancy elimination that grows this code.
     -O2 -fno-align-functions -fno-align-jumps -fno-align-loops -fno-align-labels -fno-tree-pre
+    # Small functions called, not copied into each caller (the file's close into its
+    # destructor), and no merging of tails, which grows the copy loop here: the hot code comes
+    # out the same.
+    -fno-inline-small-functions -fno-tree-tail-merge
     # Size: arguments and small results in registers (nothing else is linked in, so the
     # convention is ours to choose), and only the code that is reached.
     -mregparm=3 -freg-struct-return -ffunction-sections -fdata-sections -fomit-frame-pointer
