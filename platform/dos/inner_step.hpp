@@ -109,8 +109,8 @@ template <auto& t>
 [[gnu::always_inline]] inline void pass(const byte*& from, std::uint32_t& to, const byte* end) {
     const byte* last = end - 4;
     // A call begins as the text after a line end does, so that dense text goes straight to the
-    // table.
-    asm("movl $0x80808080, %%ebp\n\t jmp 16f\n"
+    // table; one of fewer than 4 bytes goes a byte at a time.
+    asm("movl $0x80808080, %%ebp\n\t cmpw %%cx, %%si\n\t ja 8f\n\t jmp 18f\n"
         // A pair stopped the skip: SI and DI go to the double word that may hold a special
         // byte, already stored, with the top bit of each byte of EAX set where one may be.
         "53:\n\t addw $8, %%si\n\t addw $8, %%di\n"
@@ -129,13 +129,14 @@ template <auto& t>
         // which writes over the CR LF put in its place first.
         "13:\n\t"
         ".if %c[expands]\n\t"
-        "movw $0x0a0d, (%%di)\n\t cmpw $0x0a0d, (%%si)\n\t jne 14f\n\t"
+        "movw $%c[crlf], (%%di)\n\t cmpw $%c[crlf], (%%si)\n\t jne 14f\n\t"
         "incw %%si\n\t addl $0x10000, %%edi\n"
         "15:\n\t incw %%si\n\t addw $2, %%di\n\t"
-        ".else\n\t cmpb $10, (%%si)\n\t jne 5f\n\t incw %%si\n\t .endif\n"
+        ".else\n\t cmpb $%c[lf], (%%si)\n\t jne 5f\n\t incw %%si\n\t .endif\n"
         // The double word after it: a plain one goes out, and the skip goes on after it.
         // Else EBX, the skip's bound, becomes the table's index.
-        "16:\n\t cmpw %%cx, %%si\n\t ja 9f\n\t lodsl\n\t leal -%c[below](%%eax), %%edx\n\t"
+        "16:\n\t cmpw %%cx, %%si\n\t ja 9f\n"
+        "18:\n\t lodsl\n\t leal -%c[below](%%eax), %%edx\n\t"
         "testl %%ebp, %%edx\n\t jnz 17f\n\t movl %%eax, (%%di)\n\t addw $4, %%di\n"
         // skip
         "0:\n\t movl $%c[below], %%ebx\n\t leaw 28(%%si), %%dx\n\t cmpw %%cx, %%dx\n\t ja 3f\n"
@@ -144,27 +145,33 @@ template <auto& t>
         "2:\n\t" TEXTOUT_DOS_PAIR(24) "jnz 53b\n\t"
         "addw $32, %%si\n\t addw $32, %%di\n\t leaw 28(%%si), %%dx\n\t cmpw %%cx, %%dx\n\t jbe 1b\n"
         // Fewer than 32 left: while 8 are, the last pair of the round takes them; then a double
-        // word, if 4 are, goes through the table.
-        "3:\n\t leaw 4(%%si), %%dx\n\t cmpw %%cx, %%dx\n\t ja 5f\n\t"
+        // word, if 4 are, is tested on its own.
+        "3:\n\t leaw 4(%%si), %%dx\n\t cmpw %%cx, %%dx\n\t ja 16b\n\t"
         "subw $24, %%si\n\t subw $24, %%di\n\t jmp 2b\n"
-        ".if %c[expands]\n 14:\n\t cmpb $10, (%%si)\n\t je 15b\n .endif\n"
+        ".if %c[expands]\n 14:\n\t cmpb $%c[lf], (%%si)\n\t je 15b\n .endif\n"
         // dense
         "5:\n\t cmpw %%cx, %%si\n\t ja 9f\n\t lodsl\n"
         "17:\n\t xorl %%ebx, %%ebx\n"
         "4:\n\t" TEXTOUT_DOS_BYTE("al") TEXTOUT_DOS_BYTE("ah") "shrl $16, %%eax\n\t"
         TEXTOUT_DOS_BYTE("al") TEXTOUT_DOS_BYTE("ah")
-        "cmpw %%cx, %%si\n\t ja 9f\n\t lodsl\n\t leal -%c[below](%%eax), %%edx\n\t"
+        "cmpw %%cx, %%si\n\t ja 8f\n\t lodsl\n\t leal -%c[below](%%eax), %%edx\n\t"
         "testl %%ebp, %%edx\n\t jnz 4b\n\t"
         // A plain one goes out, and the next is tested as after a line end.
         "movl %%eax, (%%di)\n\t addw $4, %%di\n\t jmp 16b\n"
-        // The last few bytes through the table one at a time.
-        "9:\n\t xorl %%ebx, %%ebx\n\t addw $4, %%cx\n"
-        "8:\n\t cmpw %%cx, %%si\n\t jae 10f\n\t movb (%%si), %%al\n\t incw %%si\n\t"
-        TEXTOUT_DOS_BYTE("al") "jmp 8b\n"
+        // Fewer than 4 left, after 4 of the call at least: if the last 4 are plain, so are those
+        // of them already out, one for one, and they all go out with one store. Else, or in a
+        // call of fewer than 4, the last few bytes go through the table one at a time.
+        "9:\n\t movw %%cx, %%bx\n\t subw %%si, %%bx\n\t movl (%%bx,%%si), %%eax\n\t"
+        "leal -%c[below](%%eax), %%edx\n\t testl %%ebp, %%edx\n\t jnz 8f\n\t"
+        "movl %%eax, (%%bx,%%di)\n\t addw $4, %%bx\n\t addw %%bx, %%si\n\t addw %%bx, %%di\n\t"
+        "jmp 10f\n"
+        "8:\n\t xorl %%ebx, %%ebx\n\t addw $4, %%cx\n"
+        "19:\n\t cmpw %%cx, %%si\n\t jae 10f\n\t movb (%%si), %%al\n\t incw %%si\n\t"
+        TEXTOUT_DOS_BYTE("al") "jmp 19b\n"
         "10:"
         : "+S"(from), "+D"(to), "+c"(last)
         : [below] "i"(bound<t> * 0x01010101u), [table] "i"(table<t>),
-          [expands] "i"(t.expands())
+          [expands] "i"(t.expands()), [lf] "i"(lf), [crlf] "i"(cr | lf << 8)
         : "eax", "ebx", "edx", "ebp", "cc", "memory");
 }
 
