@@ -35,6 +35,10 @@ set(DOS_CXX_FLAGS
     # common way through the stream falls straight on; without the padding for alignment,
     # which a 386 has no use for, and the partial redundancy elimination that grows this code.
     -O2 -fno-align-functions -fno-align-jumps -fno-align-loops -fno-align-labels -fno-tree-pre
+    # Small functions called, not copied into each caller (the file's close into its
+    # destructor), and no merging of tails, which grows the copy loop here: the hot code comes
+    # out the same.
+    -fno-inline-small-functions -fno-tree-tail-merge
     # Size: arguments and small results in registers (nothing else is linked in, so the
     # convention is ours to choose), and only the code that is reached.
     -mregparm=3 -freg-struct-return -ffunction-sections -fdata-sections -fomit-frame-pointer
@@ -48,8 +52,9 @@ else()
     find_program(DOS_CXX NAMES g++)
 endif()
 find_program(DOS_LD NAMES ld)
-if(NOT DOS_CXX OR NOT DOS_LD)
-    dos_skipped("they need g++ and ld, and this host lacks one")
+find_program(DOS_OBJCOPY NAMES objcopy)
+if(NOT DOS_CXX OR NOT DOS_LD OR NOT DOS_OBJCOPY)
+    dos_skipped("they need g++, ld and objcopy, and this host lacks one")
     return()
 endif()
 
@@ -95,12 +100,16 @@ foreach(program tocrlf tocr)
     set(image ${dos_dir}/${upper}.COM)
     # The map gives the tests the layout: where the BSS ends, how much stack is set aside.
     set(map ${dos_dir}/${upper}.map)
+    # ld leaves out the sections that nothing reaches only when it writes ELF; the image is
+    # then taken out of that. A .COM has no segments to protect, and one to run and write.
+    set(elf ${dos_dir}/obj/${upper}.elf)
     dos_object(dos_${program} programs/${program}.cpp)
     add_custom_command(
         OUTPUT ${image}
-        BYPRODUCTS ${map}
-        COMMAND ${DOS_LD} -m elf_i386 -T ${dos_linker_script} --gc-sections -Map=${map} -o ${image}
-                ${dos_start} ${dos_${program}} ${dos_layer} ${dos_runtime}
+        BYPRODUCTS ${map} ${elf}
+        COMMAND ${DOS_LD} -m elf_i386 -T ${dos_linker_script} --gc-sections --no-warn-rwx-segments
+                -Map=${map} -o ${elf} ${dos_start} ${dos_${program}} ${dos_layer} ${dos_runtime}
+        COMMAND ${DOS_OBJCOPY} -O binary ${elf} ${image}
         COMMAND ${CMAKE_COMMAND} -DIMAGE=${image} -DMAX_SIZE=${DOS_MAX_SIZE}
                 -P ${PROJECT_SOURCE_DIR}/cmake/dos_size.cmake
         DEPENDS ${dos_start} ${dos_${program}} ${dos_layer} ${dos_runtime} ${dos_linker_script}

@@ -88,6 +88,7 @@ class Run:
         self.status = None  # the exit status, or "int 20h"
         self.calls, self.opened, self.faults = [], [], []
         self.output = bytearray()
+        self.writes = []  # the count of each write to standard output
         self.lowest_sp = self.block
         self.pushed = False
         self.verdicts = {}
@@ -213,6 +214,7 @@ class Run:
             self.reads += 1
         elif ah == 0x40 and bx == 1:
             self.output += uc.mem_read(BASE + dx, cx)
+            self.writes.append(cx)
             self.answer(cx)
         elif ah == 0x44 and ax & 0xFF == 0 and bx == 1:
             uc.reg_write(UC_X86_REG_DX, 0x80 if self.device else 0x02)
@@ -262,11 +264,16 @@ class Program:
 TEXT = b"".join(b"line %d of a short text%s" % (i, (b"\n", b"\r\n", b"\r", b"\x1a\n")[i % 4])
                 for i in range(300))
 WORD = b"D" * 127
-# Each byte that a pass stops at or may take for one, after plain runs of every length up to
-# two of the inner step's rounds, so that it lands at every place in one; then bytes at random.
-RUNS = b"".join(b"a" * n + bytes([stop]) for stop in b"\n\r\x1a\0\t\x0b\x1b\x9b\xff"
+# Each byte that a pass stops at or may take for one, and the CR LF that it takes whole, after
+# plain runs of every length up to two of the inner step's rounds, so that it lands at every
+# place in one; then bytes at random.
+RUNS = b"".join(b"a" * n + stop for stop in (b"\n", b"\r\n", b"\r", b"\x1a", b"\0", b"\t",
+                                             b"\x0b", b"\x1b", b"\x9b", b"\xff")
                 for n in range(66))
 MIXTURE = RUNS + random.Random(21).randbytes(3000) + b"\r\n" * 40 + b"x\n" * 40 + b"abc"
+# The 12 CRs of the first read leave room for 12 more bytes in TOCRLF's first block, and the
+# twelfth of them is a CR whose LF is the first byte past them.
+SPLIT = (b"a" * 40 + b"\r\n") * 12 + b"a" * 19 + b"\r\n" + b"b" * 500
 
 
 def problems(run, status, calls=None, opened=None, output=None):
@@ -292,12 +299,32 @@ def unfit(program, cpu, block=0x10000, sp=None):
     return found
 
 
+def writes(program, text, device):
+    """The counts of the writes that convert text: each kept byte on its own to a device, else
+    blocks of 512 kept bytes, each in pieces of at most 512 bytes as it leaves."""
+    if device:
+        return [n for n in (len(program.convert(bytes([b]))) for b in text) if n]
+    kept = bytes(b for b in text if program.convert(bytes([b])))
+    counts = []
+    for at in range(0, len(kept), 512):
+        n = len(program.convert(kept[at:at + 512]))
+        counts += [min(512, n - piece) for piece in range(0, n, 512)]
+    return counts
+
+
 def converts(program, cpu=I386, block=0x10000, device=False, count=None, tail=b" IN.TXT\r",
              name=b"IN.TXT", sp=None, text=TEXT):
-    """The program opens the file named by the tail's first word, and converts it."""
+    """The program opens the file named by the tail's first word, and converts it, in the
+    writes that its blocks make."""
     run = Run(program.image, cpu, block=block, count=count, tail=tail, files={name: text},
               device=device, sp=sp)
     found = problems(run, 0, opened=[name], output=program.convert(text))
+    expected = writes(program, text, device)
+    if not found and run.writes != expected:
+        at = next((i for i, (n, m) in enumerate(zip(run.writes, expected)) if n != m),
+                  min(len(run.writes), len(expected)))
+        got, want = (f"{c[at]} bytes" if at < len(c) else "none" for c in (run.writes, expected))
+        found.append(f"write {at} of {len(run.writes)} moved {got}, not {want}")
     if run.lowest_sp < program.bss_end:
         found.append(f"the stack reached {run.lowest_sp:04X}h, below the BSS's end")
     return found
@@ -330,6 +357,7 @@ def cases(p):
         ("in the least block that holds it, a conversion", lambda: converts(p, block=p.fits)),
         ("the same to a device", lambda: converts(p, block=p.fits, device=True)),
         ("every stop after every run length, and random bytes", lambda: converts(p, text=MIXTURE)),
+        ("a CR LF split between two blocks", lambda: converts(p, text=SPLIT)),
         ("every short length",
          lambda: [f for n in range(1, 40) for f in converts(p, text=MIXTURE[:n])]),
         ("a 12 KiB block with SP at FFFEh, a conversion inside the block",

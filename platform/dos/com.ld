@@ -1,6 +1,7 @@
 /* SPDX-License-Identifier: ISC */
 /* A DOS .COM image: one segment, loaded at offset 100h behind the PSP, entered at its first byte. */
-OUTPUT_FORMAT(binary)
+/* ELF, for the build to take the image out of: ld collects unreached sections only there. */
+OUTPUT_FORMAT(elf32-i386)
 OUTPUT_ARCH(i386)
 ENTRY(_start)
 

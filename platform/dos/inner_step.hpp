@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: ISC
 // The inner step on DOS, for a 386 in real mode, where a taken jump costs ten clocks or so, a
-// byte-at-a-time scan eight a byte, and a load from a table four. The pass goes in two gears:
+// byte-at-a-time scan eight a byte, and a load from a table four. The pass goes in three gears:
 //
 //   while bytes are left:
 //       skip:  while 8 bytes are left and no double word of them may hold a special byte,
 //              store them at to
-//       dense: put a double word that may hold one through the table, a byte at a time, and
-//              go on so while the next one may too
+//       line:  in the double word that stopped it, from its first byte that may be special:
+//              a line end goes out at once, and so does the double word after it if plain
+//       dense: else put the double words through the table, a byte at a time, until two
+//              plain ones in a row
 //
 // - The bound is one above the highest special byte (1Bh for TOCRLF, 0Bh for TOCR). In
 //   x - bound (each byte) the top bit is set in each byte below the bound and in each byte of
@@ -14,8 +16,15 @@
 //   set holds no special byte, and one with some set is sent through the table, which is exact.
 //   Text with many bytes of 80h + bound or more goes at the dense pace, never wrong.
 // - A skip stores each double word before it tests it, so plain text is copied as it is
-//   scanned; the bytes of a double word that stops it are then written again by the table. So
-//   the pass may write up to eight bytes past the end of its output.
+//   scanned; the bytes of a double word that stops it are then written again from its first
+//   one that may be special. So the pass may write up to eight bytes past the end of its output.
+// - In text it is mostly a line end that stops the skip, the bytes around it plain: four
+//   lookups in the table would cost more than finding it. A CR LF stands for itself in TOCRLF
+//   (but for its CR, counted as dropped), and a lone LF becomes one; TOCR leaves out an LF.
+//   The double word after it is tested on its own, so that short lines go on in the dense
+//   gear, not from one stop to the next.
+// - Where the special bytes lie close, as in random bytes, a plain double word alone is common,
+//   and going back to the skip for it costs more than it saves: so it takes two.
 // - Two double words share one test, and a round of the skip is four such pairs, since the jump
 //   back costs as much as a test.
 // - The table has an entry for each byte: what to write (the byte, or CR LF for an LF that
@@ -99,20 +108,36 @@ void make_table() {
 template <auto& t>
 [[gnu::always_inline]] inline void pass(const byte*& from, std::uint32_t& to, const byte* end) {
     const byte* last = end - 4;
-    asm("movl $0x80808080, %%ebp\n\t jmp 0f\n"
-        // A pair stopped the skip: the double word at si goes through the table.
+    // A call begins as the text after a line end does, so that dense text goes straight to the
+    // table; one of fewer than 4 bytes goes a byte at a time.
+    asm("movl $0x80808080, %%ebp\n\t cmpw %%cx, %%si\n\t ja 8f\n\t jmp 18f\n"
+        // A pair stopped the skip: SI and DI go to the double word that may hold a special
+        // byte, already stored, with the top bit of each byte of EAX set where one may be.
         "53:\n\t addw $8, %%si\n\t addw $8, %%di\n"
         "52:\n\t addw $8, %%si\n\t addw $8, %%di\n"
         "51:\n\t addw $8, %%si\n\t addw $8, %%di\n"
-        "50:\n\t testl %%ebp, %%eax\n\t jnz 5f\n\t addw $4, %%si\n\t addw $4, %%di\n"
-        "5:\n\t xorl %%ebx, %%ebx\n\t lodsl\n"
-        // dense
-        "4:\n\t" TEXTOUT_DOS_BYTE("al") TEXTOUT_DOS_BYTE("ah") "shrl $16, %%eax\n\t"
-        TEXTOUT_DOS_BYTE("al") TEXTOUT_DOS_BYTE("ah")
-        "cmpw %%cx, %%si\n\t ja 9f\n\t lodsl\n\t leal -%c[below](%%eax), %%edx\n\t"
-        "testl %%ebp, %%edx\n\t jnz 4b\n\t"
-        // A plain one goes out as it is, and the skip goes on after it.
-        "movl %%eax, (%%di)\n\t addw $4, %%di\n"
+        "50:\n\t testl %%ebp, %%eax\n\t jnz 7f\n\t movl %%edx, %%eax\n\t"
+        "addw $4, %%si\n\t addw $4, %%di\n"
+        // On to its first such byte: the plain ones before it are in place. Only a last byte
+        // may be the call's last, which the CR of a CR LF must not be.
+        "7:\n\t testb %%al, %%al\n\t js 13f\n\t testb %%ah, %%ah\n\t js 12f\n\t"
+        "testl $0x800000, %%eax\n\t jnz 11f\n\t cmpw %%cx, %%si\n\t jae 9f\n\t"
+        "incw %%si\n\t incw %%di\n"
+        "11:\n\t incw %%si\n\t incw %%di\n"
+        "12:\n\t incw %%si\n\t incw %%di\n"
+        // A line end goes out at once; anything else goes through the table from this byte,
+        // which writes over the CR LF put in its place first.
+        "13:\n\t"
+        ".if %c[expands]\n\t"
+        "movw $%c[crlf], (%%di)\n\t cmpw $%c[crlf], (%%si)\n\t jne 14f\n\t"
+        "incw %%si\n\t addl $0x10000, %%edi\n"
+        "15:\n\t incw %%si\n\t addw $2, %%di\n\t"
+        ".else\n\t cmpb $%c[lf], (%%si)\n\t jne 5f\n\t incw %%si\n\t .endif\n"
+        // The double word after it: a plain one goes out, and the skip goes on after it.
+        // Else EBX, the skip's bound, becomes the table's index.
+        "16:\n\t cmpw %%cx, %%si\n\t ja 9f\n"
+        "18:\n\t lodsl\n\t leal -%c[below](%%eax), %%edx\n\t"
+        "testl %%ebp, %%edx\n\t jnz 17f\n\t movl %%eax, (%%di)\n\t addw $4, %%di\n"
         // skip
         "0:\n\t movl $%c[below], %%ebx\n\t leaw 28(%%si), %%dx\n\t cmpw %%cx, %%dx\n\t ja 3f\n"
         "1:\n\t" TEXTOUT_DOS_PAIR(0) "jnz 50b\n\t" TEXTOUT_DOS_PAIR(8) "jnz 51b\n\t"
@@ -120,18 +145,33 @@ template <auto& t>
         "2:\n\t" TEXTOUT_DOS_PAIR(24) "jnz 53b\n\t"
         "addw $32, %%si\n\t addw $32, %%di\n\t leaw 28(%%si), %%dx\n\t cmpw %%cx, %%dx\n\t jbe 1b\n"
         // Fewer than 32 left: while 8 are, the last pair of the round takes them; then a double
-        // word, if 4 are, goes through the table.
-        "3:\n\t leaw 4(%%si), %%dx\n\t cmpw %%cx, %%dx\n\t ja 6f\n\t"
+        // word, if 4 are, is tested on its own.
+        "3:\n\t leaw 4(%%si), %%dx\n\t cmpw %%cx, %%dx\n\t ja 16b\n\t"
         "subw $24, %%si\n\t subw $24, %%di\n\t jmp 2b\n"
-        "6:\n\t cmpw %%cx, %%si\n\t jbe 5b\n"
-        // The last few bytes through the table one at a time.
-        "9:\n\t xorl %%ebx, %%ebx\n\t addw $4, %%cx\n"
-        "8:\n\t cmpw %%cx, %%si\n\t jae 10f\n\t movb (%%si), %%al\n\t incw %%si\n\t"
-        TEXTOUT_DOS_BYTE("al") "jmp 8b\n"
+        ".if %c[expands]\n 14:\n\t cmpb $%c[lf], (%%si)\n\t je 15b\n .endif\n"
+        // dense
+        "5:\n\t cmpw %%cx, %%si\n\t ja 9f\n\t lodsl\n"
+        "17:\n\t xorl %%ebx, %%ebx\n"
+        "4:\n\t" TEXTOUT_DOS_BYTE("al") TEXTOUT_DOS_BYTE("ah") "shrl $16, %%eax\n\t"
+        TEXTOUT_DOS_BYTE("al") TEXTOUT_DOS_BYTE("ah")
+        "cmpw %%cx, %%si\n\t ja 8f\n\t lodsl\n\t leal -%c[below](%%eax), %%edx\n\t"
+        "testl %%ebp, %%edx\n\t jnz 4b\n\t"
+        // A plain one goes out, and the next is tested as after a line end.
+        "movl %%eax, (%%di)\n\t addw $4, %%di\n\t jmp 16b\n"
+        // Fewer than 4 left, after 4 of the call at least: if the last 4 are plain, so are those
+        // of them already out, one for one, and they all go out with one store. Else, or in a
+        // call of fewer than 4, the last few bytes go through the table one at a time.
+        "9:\n\t movw %%cx, %%bx\n\t subw %%si, %%bx\n\t movl (%%bx,%%si), %%eax\n\t"
+        "leal -%c[below](%%eax), %%edx\n\t testl %%ebp, %%edx\n\t jnz 8f\n\t"
+        "movl %%eax, (%%bx,%%di)\n\t addw $4, %%bx\n\t addw %%bx, %%si\n\t addw %%bx, %%di\n\t"
+        "jmp 10f\n"
+        "8:\n\t xorl %%ebx, %%ebx\n\t addw $4, %%cx\n"
+        "19:\n\t cmpw %%cx, %%si\n\t jae 10f\n\t movb (%%si), %%al\n\t incw %%si\n\t"
+        TEXTOUT_DOS_BYTE("al") "jmp 19b\n"
         "10:"
         : "+S"(from), "+D"(to), "+c"(last)
         : [below] "i"(bound<t> * 0x01010101u), [table] "i"(table<t>),
-          [expands] "i"(t.expands())
+          [expands] "i"(t.expands()), [lf] "i"(lf), [crlf] "i"(cr | lf << 8)
         : "eax", "ebx", "edx", "ebp", "cc", "memory");
 }
 

@@ -121,3 +121,6 @@ fit:    .arch   i386
 
         .bss
 path:   .skip   128     // the longest first word, 127 characters, and its NUL
+
+        // The stack runs no code, which ld wants said of every object it links as ELF.
+        .section .note.GNU-stack, "", @progbits
