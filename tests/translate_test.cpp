@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: ISC
 // The platform's inner step against a byte-at-a-time model, on text of every density, at every
-// length and alignment around its chunks, and stopped after each kind of count of kept bytes;
+// length and alignment around its chunks, and asked to keep each kind of count of kept bytes;
 // with guard bytes behind the room it may use.
 #include <gtest/gtest.h>
 
@@ -31,17 +31,12 @@ std::string model(const std::string& in, std::size_t& kept) {
     return out;
 }
 
-// Where a step asked to keep keep bytes may stop: once it has taken that many, or all there
-// are, and before the next byte it would keep past them.
+// How many bytes of in a pass takes to keep keep of them: up to the last of those it keeps.
 template <auto& pass>
-std::pair<std::size_t, std::size_t> stops(const std::string& in, std::size_t keep) {
-    std::size_t kept = 0, last = 0;
-    for (; last < in.size(); ++last) {
-        if (pass.drops(static_cast<byte>(in[last]))) continue;
-        if (kept == keep) break;
-        ++kept;
-    }
-    return {keep < in.size() ? keep : in.size(), last};
+std::size_t taking(const std::string& in, std::size_t keep) {
+    std::size_t kept = 0, n = 0;
+    for (; n < in.size() && kept < keep; ++n) kept += pass.drops(static_cast<byte>(in[n])) ? 0 : 1;
+    return n;
 }
 
 // Text drawn from an alphabet by a fixed generator: the denser the alphabet in special bytes,
@@ -63,22 +58,31 @@ void check(const std::string& in, std::size_t offset, std::size_t keep) {
     std::vector<byte> room(2 * in.size() + textout::translate_slack + 64, guard);
 
     const byte* taken = from.data() + offset;
-    const textout::translated got = textout::translate<pass>(taken, from.data() + from.size(), room.data(), keep);
+    byte* const unset = room.data() + room.size();
+    byte* mark = unset;
+    const textout::translated got =
+        textout::translate<pass>(taken, from.data() + from.size(), room.data(), keep, mark);
     const auto rest = static_cast<std::size_t>(taken - (from.data() + offset));
-    const auto [first, last] = stops<pass>(in, keep);
     const std::string where = "offset " + std::to_string(offset) + ", length " + std::to_string(in.size()) +
                               ", keep " + std::to_string(keep);
-    ASSERT_TRUE(first <= rest && rest <= last) << where << ": stopped at " << rest;
+    ASSERT_TRUE(rest >= (keep < in.size() ? keep : in.size()) && rest <= in.size()) << where << ": took " << rest;
     std::size_t kept;
     const std::string expected = model<pass>(in.substr(0, rest), kept);
     const std::string out(room.begin(), room.begin() + (got.end - room.data()));
     ASSERT_EQ(out, expected) << where;
     ASSERT_EQ(got.kept, kept) << where;
+    if (kept > keep) {
+        std::size_t unused;
+        ASSERT_NE(mark, unset) << where << ": kept past keep, no mark";
+        ASSERT_EQ(mark - room.data(), model<pass>(in.substr(0, taking<pass>(in, keep)), unused).size()) << where;
+    } else {
+        ASSERT_EQ(mark, unset) << where << ": marked with no more kept than keep";
+    }
     const std::size_t used = out.size() + textout::translate_slack;
     for (std::size_t i = used; i < room.size(); ++i) ASSERT_EQ(room[i], guard) << "written past the slack at " << i;
 }
 
-// All of it, and a stop after no byte, the first, half of them, all but the last, and all.
+// All of it, and a mark after no byte, the first, half of them, all but the last, and all.
 template <auto& pass>
 void check(const std::string& in, std::size_t offset) {
     std::size_t kept;

@@ -41,9 +41,15 @@ public:
         if (mode_ == mode::unbuffered) return write_each<pass>(from, n);
         for (const byte* const end = from + n; from != end;) {
             // Behind a full block there is room for a whole block more; a pass that puts no CR
-            // in always has that much.
+            // in always has that much. Where a step may keep more than the room, a block's worth
+            // at a time, so that no take ends more than one block.
             const bool whole = !pass.expands() || kept_ == block_size;
-            from = take<pass>(from, end, whole ? block_size : block_size - kept_);
+            if constexpr (translate_keeps_more) {
+                const auto left = static_cast<std::size_t>(end - from);
+                from = take<pass>(from, left > block_size ? from + block_size : end, whole ? block_size : block_size - kept_);
+            } else {
+                from = take<pass>(from, end, whole ? block_size : block_size - kept_);
+            }
         }
         return !failed_;
     }
@@ -74,23 +80,26 @@ private:
         for (const byte* end = from + n; from != end && !failed_; ++from) {
             byte* const room = block_;
             const byte* one = from;
-            put(room, static_cast<std::size_t>(translate<pass>(one, from + 1, room, 1).end - room));
+            byte* unused;
+            put(room, static_cast<std::size_t>(translate<pass>(one, from + 1, room, 1, unused).end - room));
         }
         return !failed_;
     }
 
-    // Keeps at most as many bytes as the block has room for, so that it never holds more than
-    // a block, and gives the first byte it did not take. A full block goes out only when a byte
-    // arrives for the next one: so the bytes go into the other half, which becomes the block if
-    // any came out of them. A pass that puts no CR in keeps up to a block's worth wherever the
-    // block stands, since its kept bytes past the block are its output past it; they then begin
-    // the next one, where they stand.
+    // Keeps as many bytes as the block has room for, or more where the step says where the
+    // block ended, so that it never holds more than a block and a block's worth; gives the first
+    // byte it did not take. A full block goes out only when a byte arrives for the next one: so
+    // the bytes go into the other half, which becomes the block if any came out of them. A pass
+    // that puts no CR in keeps up to a block's worth wherever the block stands, since its kept
+    // bytes past the block are its output past it; they then begin the next one, where they
+    // stand.
     template <auto& pass>
     const byte* take(const byte* from, const byte* end, std::size_t room) {
         const bool full = pass.expands() && kept_ == block_size;
         if constexpr (!pass.expands()) make_room(room);
         byte* const start = full ? other_ : block_ + fill_;
-        const translated out = translate<pass>(from, end, start, room);
+        byte* mark;
+        const translated out = translate<pass>(from, end, start, room, mark);
         if (out.kept == 0) return from;
         if (full) {
             spill();
@@ -100,13 +109,15 @@ private:
         kept_ += out.kept;
         if constexpr (!pass.expands()) {
             if (kept_ > block_size) begin_next();
+        } else if constexpr (translate_keeps_more) {
+            if (out.kept > room) end_at(mark);
         }
         return from;
     }
 
     // A pass that puts no CR in moves its block on through the whole buffer, and brings it back
     // to the start only when the next n bytes would not fit behind it: so the bytes past a full
-    // block are copied once in three blocks, not after each. The block is then far enough on
+    // block are copied once in several blocks, not after each. The block is then far enough on
     // that the copy cannot overlap it.
     void make_room(std::size_t n) {
         if (block_ + fill_ + n + translate_slack <= buffer_.data() + buffer_.size()) return;
@@ -122,6 +133,19 @@ private:
         spill();
         block_ = next;
         fill_ = kept_ = over;
+    }
+
+    // A block that the step marked full at mark, with bytes after it: they move to the other
+    // half, as if they had come after a full block.
+    void end_at(byte* const mark) {
+        const std::size_t over = kept_ - block_size;
+        const auto rest = static_cast<std::size_t>(block_ + fill_ - mark);
+        copy(other_, mark, rest);
+        fill_ = static_cast<std::size_t>(mark - block_);
+        spill();
+        swap_halves();
+        fill_ = rest;
+        kept_ = over;
     }
 
     // Pointers, not an index: a half is no power of two long, and a multiply costs a 16-bit CPU
@@ -156,9 +180,10 @@ private:
     mode mode_ = mode::undecided;
     bool failed_ = false;
     // Two halves: the block as it leaves (up to twice its size, were it all LFs), and the other
-    // for what comes after a full one. Last, so that the rest lie within a byte's offset of the
+    // for what comes after a full one; where a step may keep more than the room, each also has
+    // room for the output of a block's worth more behind the block. Last, so that the rest lie within a byte's offset of the
     // object's start.
-    static constexpr std::size_t half = 2 * block_size + translate_slack;
+    static constexpr std::size_t half = (translate_keeps_more ? 4 : 2) * block_size + translate_slack;
     std::array<byte, 2 * half> buffer_;
 };
 

@@ -6,8 +6,8 @@
 // of them on, shifted (the segments); a round of dropped bytes writes nothing, one of LFs becomes
 // CR LF pairs, and any other goes eight bytes at a time through the SSSE3 step's tables. The
 // segments read a round past their own, which the last round and the bytes after it find in a
-// buffer. The step counts what it keeps, so it stops right where it has kept as many bytes as it
-// may: a round that may keep the last of them is cut after it.
+// buffer. The step counts what it keeps, so it marks where it has kept as many bytes as it was
+// asked to, in the one round that keeps the last of them, and goes on over the rest.
 #pragma once
 
 #include <immintrin.h>
@@ -257,17 +257,19 @@ inline constexpr std::size_t slack = width;
     return (k.drops == 0 ? keep - 1 : place_of(~k.drops, keep)) + 1;
 }
 
-// A whole round at from.
+// Where the output of the first n of a round's bytes ends, from to: each byte kept is one, and
+// each LF one more for its CR.
 template <auto& t>
-[[TEXTOUT_AVX2]] inline void whole(const byte* from, const byte* end, round r, chunked::cursor<t>& out, byte* buffer) {
-    if constexpr (specials_of<t>.size() > 1) {
-        if (!may_be_special<t>(r)) {
-            store_round(out.to, r);
-            out.to += width;
-            return;
-        }
-    }
-    const kinds k = kinds_of<t>(r);
+[[TEXTOUT_AVX2]] inline byte* after(const kinds& k, std::size_t n, byte* to) {
+    if (n == 0) return to;
+    const kinds in = first(k, n);
+    return to + n - ones(in.drops) + (t.expands() ? ones(in.lfs) : 0);
+}
+
+// A round at from, whose kinds are known.
+template <auto& t>
+[[TEXTOUT_AVX2]] inline void whole(const byte* from, const byte* end, round r, const kinds& k,
+                                   chunked::cursor<t>& out, byte* buffer) {
     if constexpr (chunked::cursor<t>::counts) out.dropped += ones(k.drops);
     const flags specials = changing<t>(k);
     if (specials == 0) [[likely]] {
@@ -279,59 +281,64 @@ template <auto& t>
     out.to = part<t>(from, r, width, k, specials, last ? buffer : nullptr, out.to);
 }
 
+// A whole round at from.
+template <auto& t>
+[[TEXTOUT_AVX2]] inline void whole(const byte* from, const byte* end, round r, chunked::cursor<t>& out, byte* buffer) {
+    if constexpr (specials_of<t>.size() > 1) {
+        if (!may_be_special<t>(r)) {
+            store_round(out.to, r);
+            out.to += width;
+            return;
+        }
+    }
+    whole<t>(from, end, r, kinds_of<t>(r), out, buffer);
+}
+
 // The rounds, and then the bytes left after them. Where more bytes are given than it may keep
-// (bounded), each round that may keep the last of those is cut after it, and is the last.
+// (bounded), the rounds that cannot keep the last of those go first; then each round is looked
+// at whole until one keeps it, and the mark is put after it there.
 template <auto& t, bool bounded>
 [[gnu::target("avx2,bmi,popcnt"), gnu::noinline]] translated by_rounds(const byte*& taken, const byte* const end,
-                                                                       byte* const to, const std::size_t keep) {
+                                                                       byte* const to, const std::size_t keep,
+                                                                       byte*& mark) {
     const byte* const start = taken;
     const byte* from = start;
     chunked::cursor<t> out{to};
     const auto left_to_keep = [&] { return keep - out.result(to, static_cast<std::size_t>(from - start)).kept; };
     byte buffer[2 * width];
-    if constexpr (!bounded) {
-        for (auto rounds = (end - from) / width; rounds > 0; --rounds, from += width) {
-            whole<t>(from, end, load_round(from), out, buffer);
-        }
-    }
-    while (bounded) {
-        const auto left = static_cast<std::size_t>(end - from);
+    bool marked = !bounded;
+    if constexpr (bounded) {
         // Each round keeps a round's worth at most, so none of these can keep too many.
-        std::size_t rounds = (left < left_to_keep() ? left : left_to_keep()) / width;
-        if (rounds > 0) {
+        for (std::size_t rounds; (rounds = std::min(static_cast<std::size_t>(end - from), left_to_keep()) / width) > 0;) {
             for (; rounds > 0; --rounds, from += width) whole<t>(from, end, load_round(from), out, buffer);
-            continue;
         }
-        if (left < width) break;
-        const round r = load_round(from);
-        const kinds all = kinds_of<t>(r);
-        const std::size_t n = taking(all, width, left_to_keep());
-        if (n == width) {
-            whole<t>(from, end, r, out, buffer);
-            from += width;
-            continue;
+        for (; !marked && end - from >= static_cast<std::ptrdiff_t>(width); from += width) {
+            const round r = load_round(from);
+            const kinds k = kinds_of<t>(r);
+            const std::size_t n = taking(k, width, left_to_keep());
+            if (n < width) {
+                mark = after<t>(k, n, out.to);
+                marked = true;
+            }
+            whole<t>(from, end, r, k, out, buffer);
         }
-        if (n > 0) {
-            const kinds k = first(all, n);
-            if constexpr (chunked::cursor<t>::counts) out.dropped += ones(k.drops);
-            const bool last = left < 2 * width;
-            out.to = part<t>(from, r, n, k, changing<t>(k), last ? buffer : nullptr, out.to);
-        }
-        from += n;
-        taken = from;
-        return out.result(to, static_cast<std::size_t>(from - start));
     }
-    if (from != end && (!bounded || left_to_keep() > 0)) {
+    for (auto rounds = (end - from) / width; rounds > 0; --rounds, from += width) {
+        whole<t>(from, end, load_round(from), out, buffer);
+    }
+    if (from != end) {
         const byte* const p = last_bytes(start, from, end, buffer);
         const kinds window = kinds_of<t>(load_round(buffer));
         const auto before = static_cast<unsigned>(p - buffer);
-        const kinds all{window.drops >> before, window.lfs >> before, window.crs >> before};
+        const kinds k{window.drops >> before, window.lfs >> before, window.crs >> before};
         const auto left = static_cast<std::size_t>(end - from);
-        const std::size_t n = bounded ? taking(all, left, left_to_keep()) : left;
-        const kinds k = bounded ? first(all, n) : all;
+        if (!marked) {
+            const std::size_t n = taking(k, left, left_to_keep());
+            if (n < left) mark = after<t>(k, n, out.to);
+        }
         if constexpr (chunked::cursor<t>::counts) out.dropped += ones(k.drops);
-        out.to = part<t>(p, load_round(p), n, k, changing<t>(k), nullptr, out.to);
-        from += n;
+        out.to = part<t>(p, load_round(p), left, k, changing<t>(k), nullptr, out.to);
+        from = end;
     }
     taken = from;
     return out.result(to, static_cast<std::size_t>(from - start));
@@ -340,9 +347,12 @@ template <auto& t, bool bounded>
 // A few bytes alone cost less one at a time, and with none of the registers that the rounds
 // need saved.
 template <auto& t>
-translated translate(const byte*& from, const byte* const end, byte* const to, const std::size_t keep) {
+translated translate(const byte*& from, const byte* const end, byte* const to, const std::size_t keep,
+                     byte*& mark) {
     const auto n = static_cast<std::size_t>(end - from);
-    if (n >= 16) return n <= keep ? by_rounds<t, false>(from, end, to, keep) : by_rounds<t, true>(from, end, to, keep);
+    if (n >= 16) {
+        return n <= keep ? by_rounds<t, false>(from, end, to, keep, mark) : by_rounds<t, true>(from, end, to, keep, mark);
+    }
     chunked::cursor<t> out{to};
     const byte* const start = from;
     const byte* p = start;

@@ -74,15 +74,15 @@ inline step chosen() {
 // costs one load and no test.
 template <auto& t>
 struct dispatch {
-    using step_function = translated (*)(const byte*&, const byte*, byte*, std::size_t);
+    using step_function = translated (*)(const byte*&, const byte*, byte*, std::size_t, byte*&);
 
-    static translated choose(const byte*& from, const byte* end, byte* to, std::size_t keep) {
+    static translated choose(const byte*& from, const byte* end, byte* to, std::size_t keep, byte*& mark) {
         switch (chosen()) {
         case step::avx2: function = avx2::translate<t>; break;
         case step::ssse3: function = at_most<t, ssse3::translate<t>>; break;
         default: function = at_most<t, sse2::translate<t>>; break;
         }
-        return function(from, end, to, keep);
+        return function(from, end, to, keep, mark);
     }
 
     static inline step_function function = choose;
@@ -91,10 +91,12 @@ struct dispatch {
 }  // namespace x86
 
 inline constexpr std::size_t translate_slack = std::max({sse2::slack, ssse3::slack, avx2::slack});
+// The AVX2 step does.
+inline constexpr bool translate_keeps_more = true;
 
 template <auto& t>
-translated translate(const byte*& from, const byte* end, byte* to, std::size_t keep) {
-    return x86::dispatch<t>::function(from, end, to, keep);
+translated translate(const byte*& from, const byte* end, byte* to, std::size_t keep, byte*& mark) {
+    return x86::dispatch<t>::function(from, end, to, keep, mark);
 }
 
 }  // namespace textout
