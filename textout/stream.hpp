@@ -104,13 +104,14 @@ private:
         if (full) {
             spill();
             swap_halves();
+        } else if (translate_keeps_more && pass.expands() && out.kept > room) {
+            end_at(mark, out);
+            return from;
         }
         fill_ += static_cast<std::size_t>(out.end - start);
         kept_ += out.kept;
         if constexpr (!pass.expands()) {
             if (kept_ > block_size) begin_next();
-        } else if constexpr (translate_keeps_more) {
-            if (out.kept > room) end_at(mark);
         }
         return from;
     }
@@ -135,17 +136,21 @@ private:
         fill_ = kept_ = over;
     }
 
-    // A block that the step marked full at mark, with bytes after it: they move to the other
-    // half, as if they had come after a full block.
-    void end_at(byte* const mark) {
-        const std::size_t over = kept_ - block_size;
-        const auto rest = static_cast<std::size_t>(block_ + fill_ - mark);
-        copy(other_, mark, rest);
+    // A take that the step marked where it filled the block: what follows the mark is the next
+    // block, where it stands. It moves on through its half so, and to the start of the other
+    // only when a block and a block's worth more might not fit behind it: once in a few blocks.
+    void end_at(byte* const mark, const translated out) {
+        const std::size_t over = kept_ + out.kept - block_size;
         fill_ = static_cast<std::size_t>(mark - block_);
         spill();
-        swap_halves();
-        fill_ = rest;
+        block_ = mark;
+        fill_ = static_cast<std::size_t>(out.end - mark);
         kept_ = over;
+        byte* const here = start_of_half(block_);
+        if (block_ + 2 * most_output + translate_slack <= here + half) return;
+        copy(other_, block_, fill_);
+        block_ = other_;
+        other_ = here;
     }
 
     // Pointers, not an index: a half is no power of two long, and a multiply costs a 16-bit CPU
@@ -153,7 +158,13 @@ private:
     void swap_halves() {
         byte* const was = block_;
         block_ = other_;
-        other_ = was;
+        other_ = translate_keeps_more ? start_of_half(was) : was;
+    }
+
+    // Where a block may have moved on through its half, the start of that half.
+    byte* start_of_half(byte* p) {
+        byte* const second = buffer_.data() + half;
+        return p < second ? buffer_.data() : second;
     }
 
     void spill() {
@@ -179,11 +190,12 @@ private:
     std::size_t kept_ = 0;  // the bytes handed in that it holds
     mode mode_ = mode::undecided;
     bool failed_ = false;
-    // Two halves: the block as it leaves (up to twice its size, were it all LFs), and the other
-    // for what comes after a full one; where a step may keep more than the room, each also has
-    // room for the output of a block's worth more behind the block. Last, so that the rest lie within a byte's offset of the
-    // object's start.
-    static constexpr std::size_t half = (translate_keeps_more ? 4 : 2) * block_size + translate_slack;
+    // Two halves: the block as it leaves, and the other for what comes after a full one. Where
+    // a step may keep more than the room, the block moves on through its half, which then has
+    // room for it to move as far again as a block and a block's worth more can take. Last, so
+    // that the rest lie within a byte's offset of the object's start.
+    static constexpr std::size_t most_output = 2 * block_size;  // a block of LFs
+    static constexpr std::size_t half = (translate_keeps_more ? 4 : 1) * most_output + translate_slack;
     std::array<byte, 2 * half> buffer_;
 };
 
