@@ -12,6 +12,30 @@
 
 namespace platform {
 
+namespace {
+
+// A read that a signal interrupted, or that failed.
+[[gnu::noinline]] long read_again(int handle, unsigned char* to, std::size_t n, ssize_t got) {
+    while (got < 0 && errno == EINTR) got = ::read(handle, to, n);
+    return got;
+}
+
+// A write that the first call did not finish: interrupted, short, or failed.
+[[gnu::noinline]] long write_rest(const unsigned char* from, std::size_t n, ssize_t put) {
+    std::size_t done = 0;
+    for (;;) {
+        if (put > 0) {
+            done += static_cast<std::size_t>(put);
+        } else if (put == 0 || errno != EINTR) {
+            return -1;
+        }
+        if (done == n) return static_cast<long>(done);
+        put = ::write(STDOUT_FILENO, from + done, n - done);
+    }
+}
+
+}  // namespace
+
 file::~file() {
     if (handle_ >= 0) static_cast<void>(::close(handle_));
 }
@@ -21,11 +45,11 @@ bool file::open(const char* path) {
     return handle_ >= 0;
 }
 
+// The first call nearly always answers, so the retries are kept out of its way.
 long file::read(unsigned char* to, std::size_t n) {
-    for (;;) {
-        const ssize_t got = ::read(handle_, to, n);
-        if (got >= 0 || errno != EINTR) return got;
-    }
+    const ssize_t got = ::read(handle_, to, n);
+    if (got >= 0) [[likely]] return got;
+    return read_again(handle_, to, n, got);
 }
 
 bool file::close() {
@@ -39,14 +63,10 @@ bool file::close() {
 // sees the whole chunk or -1, as it would from DOS with room on the disk. A count of 0 moves
 // nothing and would be asked again for ever: it is a failure, like a full disk on DOS.
 long standard_output::write(const unsigned char* from, std::size_t n) {
-    std::size_t done = 0;
-    while (done < n) {
-        const ssize_t put = ::write(STDOUT_FILENO, from + done, n - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return -1;
-        done += static_cast<std::size_t>(put);
-    }
-    return static_cast<long>(done);
+    if (n == 0) return 0;
+    const ssize_t put = ::write(STDOUT_FILENO, from, n);
+    if (put == static_cast<ssize_t>(n)) [[likely]] return put;
+    return write_rest(from, n, put);
 }
 
 // fstat rather than isatty: the null device is a character device but not a terminal.
