@@ -106,7 +106,7 @@ template <auto& t>
 // The round at p, already stored whole at to, goes out again from each changing byte on: one
 // place on after the CR written for an LF, or one place back over a dropped byte. It reads up
 // to a round past p + n, and writes as far past what it gives.
-template <auto& t>
+template <auto& t, bool only_lfs>
 [[TEXTOUT_AVX2]] inline byte* segments(const byte* p, std::size_t n, flags specials, flags lfs, byte* to) {
     // Where byte 0 of the round would go now; a round's output never starts before it.
     byte* shifted = to;
@@ -118,7 +118,7 @@ template <auto& t>
             --shifted;
             store_round(shifted + at + 1, load_round(p + at + 1));
         } else {
-            const std::size_t is_lf = t.dropped.size() == 0 ? 1 : lfs >> at & 1;
+            const std::size_t is_lf = t.dropped.size() == 0 || only_lfs ? 1 : lfs >> at & 1;
             shifted[at] = cr;
             shifted += 2 * static_cast<std::ptrdiff_t>(is_lf) - 1;
             const std::size_t rest = at + 1 - is_lf;
@@ -181,7 +181,9 @@ template <auto& t>
             p = spare;
         }
         store_round(to, r);
-        return segments<t>(p, n, specials, k.lfs, to);
+        // Most often, in text, the only bytes that change are LFs, each with a CR put before it.
+        if (t.expands() && (specials & k.drops) == 0) return segments<t, true>(p, n, specials, k.lfs, to);
+        return segments<t, false>(p, n, specials, k.lfs, to);
     }
     const flags all = ~flags{0} >> (width - n);
     if (k.drops == all) return to;
