@@ -41,15 +41,9 @@ public:
         if (mode_ == mode::unbuffered) return write_each<pass>(from, n);
         for (const byte* const end = from + n; from != end;) {
             // Behind a full block there is room for a whole block more; a pass that puts no CR
-            // in always has that much. Where a step may keep more than the room, a block's worth
-            // at a time, so that no take ends more than one block.
+            // in always has that much.
             const bool whole = !pass.expands() || kept_ == block_size;
-            if constexpr (translate_keeps_more) {
-                const auto left = static_cast<std::size_t>(end - from);
-                from = take<pass>(from, left > block_size ? from + block_size : end, whole ? block_size : block_size - kept_);
-            } else {
-                from = take<pass>(from, end, whole ? block_size : block_size - kept_);
-            }
+            from = take<pass>(from, piece_end(from, end), whole ? block_size : block_size - kept_);
         }
         return !failed_;
     }
@@ -84,6 +78,15 @@ private:
             put(room, static_cast<std::size_t>(translate<pass>(one, from + 1, room, 1, unused).end - room));
         }
         return !failed_;
+    }
+
+    // Where a step may keep more than the room, a block's worth at a time, so that no take ends
+    // more than one block.
+    static const byte* piece_end(const byte* from, const byte* end) {
+        if constexpr (translate_keeps_more) {
+            if (static_cast<std::size_t>(end - from) > block_size) return from + block_size;
+        }
+        return end;
     }
 
     // Keeps as many bytes as the block has room for, or more where the step says where the
