@@ -251,8 +251,8 @@ inline constexpr std::size_t slack = width;
     return {k.drops & in, k.lfs & in, k.crs & in};
 }
 
-// How many of the first n bytes to take so as to keep at most keep of them, where they keep
-// more: up to the last of those it keeps.
+// How many of the first n bytes hold the first keep that it keeps, where they keep more: up to
+// the last of those.
 [[TEXTOUT_AVX2]] inline std::size_t taking(const kinds& k, std::size_t n, std::size_t keep) {
     if (n - ones(k.drops) <= keep) return n;
     if (keep == 0) return 0;
@@ -268,10 +268,10 @@ template <auto& t>
     return to + n - ones(in.drops) + (t.expands() ? ones(in.lfs) : 0);
 }
 
-// A round at from, whose kinds are known.
+// A round at from, whose kinds are known; spare is the buffer for the last round of the input,
+// and null for any other.
 template <auto& t>
-[[TEXTOUT_AVX2]] inline void whole(const byte* from, const byte* end, round r, const kinds& k,
-                                   chunked::cursor<t>& out, byte* buffer) {
+[[TEXTOUT_AVX2]] inline void whole(const byte* from, round r, const kinds& k, chunked::cursor<t>& out, byte* spare) {
     if constexpr (chunked::cursor<t>::counts) out.dropped += ones(k.drops);
     const flags specials = changing<t>(k);
     if (specials == 0) [[likely]] {
@@ -279,26 +279,51 @@ template <auto& t>
         out.to += width;
         return;
     }
-    const bool last = end - from < static_cast<std::ptrdiff_t>(2 * width);
-    out.to = part<t>(from, r, width, k, specials, last ? buffer : nullptr, out.to);
+    out.to = part<t>(from, r, width, k, specials, spare, out.to);
+}
+
+// Where more bytes are given than the step may keep before its mark (bounded), the count of
+// what it may still keep: it goes below zero in the round that keeps the last of them, which
+// puts the mark there and ends the count.
+struct budget {
+    static constexpr std::ptrdiff_t done = PTRDIFF_MAX;
+    std::ptrdiff_t left;
+};
+
+// Counts the kept bytes of a round, or of the first n of them, against the budget, and marks
+// where the last byte it allows goes out.
+template <auto& t, bool bounded>
+[[TEXTOUT_AVX2]] inline void count(budget& b, const kinds& k, std::size_t n, byte* to, byte*& mark) {
+    if constexpr (bounded) {
+        const auto kept = static_cast<std::ptrdiff_t>(n - ones(k.drops));
+        if ((b.left -= kept) >= 0) [[likely]] return;
+        mark = after<t>(k, taking(k, n, static_cast<std::size_t>(b.left + kept)), to);
+        b.left = budget::done;
+    }
 }
 
 // A whole round at from.
-template <auto& t>
-[[TEXTOUT_AVX2]] inline void whole(const byte* from, const byte* end, round r, chunked::cursor<t>& out, byte* buffer) {
+template <auto& t, bool bounded>
+[[TEXTOUT_AVX2]] inline void whole(const byte* from, chunked::cursor<t>& out, budget& b, byte*& mark, byte* spare) {
+    const round r = load_round(from);
     if constexpr (specials_of<t>.size() > 1) {
         if (!may_be_special<t>(r)) {
+            if (bounded && (b.left -= width) < 0) {
+                mark = out.to + width + b.left;
+                b.left = budget::done;
+            }
             store_round(out.to, r);
             out.to += width;
             return;
         }
     }
-    whole<t>(from, end, r, kinds_of<t>(r), out, buffer);
+    const kinds k = kinds_of<t>(r);
+    count<t, bounded>(b, k, width, out.to, mark);
+    whole<t>(from, r, k, out, spare);
 }
 
-// The rounds, and then the bytes left after them. Where more bytes are given than it may keep
-// (bounded), the rounds that cannot keep the last of those go first; then each round is looked
-// at whole until one keeps it, and the mark is put after it there.
+// The rounds, and then the bytes left after them; only the last round of the input can need
+// the buffer for what the segments read past it.
 template <auto& t, bool bounded>
 [[gnu::target("avx2,bmi,popcnt"), gnu::noinline]] translated by_rounds(const byte*& taken, const byte* const end,
                                                                        byte* const to, const std::size_t keep,
@@ -306,27 +331,13 @@ template <auto& t, bool bounded>
     const byte* const start = taken;
     const byte* from = start;
     chunked::cursor<t> out{to};
-    const auto left_to_keep = [&] { return keep - out.result(to, static_cast<std::size_t>(from - start)).kept; };
+    budget b{static_cast<std::ptrdiff_t>(keep)};
     byte buffer[2 * width];
-    bool marked = !bounded;
-    if constexpr (bounded) {
-        // Each round keeps a round's worth at most, so none of these can keep too many.
-        for (std::size_t rounds; (rounds = std::min(static_cast<std::size_t>(end - from), left_to_keep()) / width) > 0;) {
-            for (; rounds > 0; --rounds, from += width) whole<t>(from, end, load_round(from), out, buffer);
-        }
-        for (; !marked && end - from >= static_cast<std::ptrdiff_t>(width); from += width) {
-            const round r = load_round(from);
-            const kinds k = kinds_of<t>(r);
-            const std::size_t n = taking(k, width, left_to_keep());
-            if (n < width) {
-                mark = after<t>(k, n, out.to);
-                marked = true;
-            }
-            whole<t>(from, end, r, k, out, buffer);
-        }
-    }
-    for (auto rounds = (end - from) / width; rounds > 0; --rounds, from += width) {
-        whole<t>(from, end, load_round(from), out, buffer);
+    auto rounds = (end - from) / width;
+    for (; rounds > 1; --rounds, from += width) whole<t, bounded>(from, out, b, mark, nullptr);
+    if (rounds == 1) {
+        whole<t, bounded>(from, out, b, mark, buffer);
+        from += width;
     }
     if (from != end) {
         const byte* const p = last_bytes(start, from, end, buffer);
@@ -334,10 +345,7 @@ template <auto& t, bool bounded>
         const auto before = static_cast<unsigned>(p - buffer);
         const kinds k{window.drops >> before, window.lfs >> before, window.crs >> before};
         const auto left = static_cast<std::size_t>(end - from);
-        if (!marked) {
-            const std::size_t n = taking(k, left, left_to_keep());
-            if (n < left) mark = after<t>(k, n, out.to);
-        }
+        count<t, bounded>(b, k, left, out.to, mark);
         if constexpr (chunked::cursor<t>::counts) out.dropped += ones(k.drops);
         out.to = part<t>(p, load_round(p), left, k, changing<t>(k), nullptr, out.to);
         from = end;
