@@ -331,7 +331,7 @@ template <auto& t, bool bounded>
     const byte* const start = taken;
     const byte* from = start;
     chunked::cursor<t> out{to};
-    budget b{static_cast<std::ptrdiff_t>(keep)};
+    budget b{bounded ? static_cast<std::ptrdiff_t>(keep) : budget::done};
     byte buffer[2 * width];
     auto rounds = (end - from) / width;
     for (; rounds > 1; --rounds, from += width) whole<t, bounded>(from, out, b, mark, nullptr);
