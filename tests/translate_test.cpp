@@ -54,34 +54,28 @@ void check(const std::string& in, std::size_t offset, std::size_t keep) {
     constexpr byte guard = 0xA5;
     std::vector<byte> from(offset + in.size());
     for (std::size_t i = 0; i < in.size(); ++i) from[offset + i] = static_cast<byte>(in[i]);
-    std::vector<byte> room(2 * in.size() + textout::translate_slack + 64, guard);
+    std::vector<byte> room(textout::most_output(in.size()) + textout::translate_slack + 64, guard);
 
     const byte* taken = from.data() + offset;
-    byte* const unset = room.data() + room.size();
-    byte* mark = unset;
-    const textout::translated got =
-        textout::translate<pass>(taken, from.data() + from.size(), room.data(), keep, mark);
+    const textout::translated got = textout::translate<pass>(taken, from.data() + from.size(), room.data(), keep);
     const auto rest = static_cast<std::size_t>(taken - (from.data() + offset));
     const std::string where = "offset " + std::to_string(offset) + ", length " + std::to_string(in.size()) +
                               ", keep " + std::to_string(keep);
-    ASSERT_TRUE(rest >= (keep < in.size() ? keep : in.size()) && rest <= in.size()) << where << ": took " << rest;
+    // Up to the keep-th kept byte at least, and past it only over dropped bytes.
+    const std::size_t least = taking<pass>(in, keep);
+    ASSERT_TRUE(rest >= least && rest <= in.size()) << where << ": took " << rest;
+    for (std::size_t i = least; i < rest; ++i) ASSERT_TRUE(pass.drops(static_cast<byte>(in[i]))) << where << ": took " << rest;
     std::size_t kept;
     const std::string expected = model<pass>(in.substr(0, rest), kept);
     const std::string out(room.begin(), room.begin() + (got.end - room.data()));
     ASSERT_EQ(out, expected) << where;
     ASSERT_EQ(got.kept, kept) << where;
-    if (kept > keep) {
-        std::size_t unused;
-        ASSERT_NE(mark, unset) << where << ": kept past keep, no mark";
-        ASSERT_EQ(mark - room.data(), model<pass>(in.substr(0, taking<pass>(in, keep)), unused).size()) << where;
-    } else {
-        ASSERT_EQ(mark, unset) << where << ": marked with no more kept than keep";
-    }
+    ASSERT_LE(got.kept, keep) << where;
     const std::size_t used = out.size() + textout::translate_slack;
     for (std::size_t i = used; i < room.size(); ++i) ASSERT_EQ(room[i], guard) << "written past the slack at " << i;
 }
 
-// All of it, and a mark after no byte, the first, half of them, all but the last, and all.
+// All of it, and none, the first, half of them, all but the last, and all.
 template <auto& pass>
 void check(const std::string& in, std::size_t offset) {
     std::size_t kept;

@@ -39,16 +39,9 @@ public:
             mode_ = sink_.is_char_device() ? mode::unbuffered : mode::buffered;
         }
         if (mode_ == mode::unbuffered) return write_each<pass>(from, n);
-        for (const byte* const end = from + n; from != end;) {
-            // Behind a full block there is room for a whole block more; a pass that puts no CR
-            // in always has that much.
-            const bool whole = !pass.expands() || kept_ == block_size;
-            from = take<pass>(from, piece_end(from, end), whole ? block_size : block_size - kept_);
-        }
+        for (const byte* const end = from + n; from != end;) take<pass>(from, end);
         return !failed_;
     }
-
-    [[nodiscard]] bool write(const byte* from, std::size_t n) { return write<text_mode>(from, n); }
 
     // Writes out what is pending; false if any write to the handle has failed.
     [[nodiscard]] bool flush() {
@@ -63,8 +56,6 @@ public:
         return sink_.close() && flushed;
     }
 
-    [[nodiscard]] bool failed() const { return failed_; }
-
 private:
     enum class mode { undecided, buffered, unbuffered };
 
@@ -74,86 +65,26 @@ private:
         for (const byte* end = from + n; from != end && !failed_; ++from) {
             byte* const room = block_;
             const byte* one = from;
-            byte* unused;
-            put(room, static_cast<std::size_t>(translate<pass>(one, from + 1, room, 1, unused).end - room));
+            put(room, static_cast<std::size_t>(translate<pass>(one, from + 1, room, 1).end - room));
         }
         return !failed_;
     }
 
-    // Where a step may keep more than the room, a block's worth at a time, so that no take ends
-    // more than one block.
-    static const byte* piece_end(const byte* from, const byte* end) {
-        if constexpr (translate_keeps_more) {
-            if (static_cast<std::size_t>(end - from) > block_size) return from + block_size;
-        }
-        return end;
-    }
-
-    // Keeps as many bytes as the block has room for, or more where the step says where the
-    // block ended, so that it never holds more than a block and a block's worth; gives the first
-    // byte it did not take. A full block goes out only when a byte arrives for the next one: so
-    // the bytes go into the other half, which becomes the block if any came out of them. A pass
-    // that puts no CR in keeps up to a block's worth wherever the block stands, since its kept
-    // bytes past the block are its output past it; they then begin the next one, where they
-    // stand.
+    // Fills the block, or begins the next one once it is full; a take that keeps nothing has
+    // taken the rest. A full block goes out only when a byte arrives for the next one: so the
+    // bytes go into the other half, which becomes the block if any came out of them.
     template <auto& pass>
-    const byte* take(const byte* from, const byte* end, std::size_t room) {
-        const bool full = pass.expands() && kept_ == block_size;
-        if constexpr (!pass.expands()) make_room(room);
+    void take(const byte*& from, const byte* const end) {
+        const bool full = kept_ == block_size;
         byte* const start = full ? other_ : block_ + fill_;
-        byte* mark;
-        const translated out = translate<pass>(from, end, start, room, mark);
-        if (out.kept == 0) return from;
+        const translated out = translate<pass>(from, end, start, block_size - (full ? 0 : kept_));
+        if (out.kept == 0) return;
         if (full) {
             spill();
             swap_halves();
-        } else if (translate_keeps_more && pass.expands() && out.kept > room) {
-            end_at(mark, out);
-            return from;
         }
         fill_ += static_cast<std::size_t>(out.end - start);
         kept_ += out.kept;
-        if constexpr (!pass.expands()) {
-            if (kept_ > block_size) begin_next();
-        }
-        return from;
-    }
-
-    // A pass that puts no CR in moves its block on through the whole buffer, and brings it back
-    // to the start only when the next n bytes would not fit behind it: so the bytes past a full
-    // block are copied once in several blocks, not after each. The block is then far enough on
-    // that the copy cannot overlap it.
-    void make_room(std::size_t n) {
-        if (block_ + fill_ + n + translate_slack <= buffer_.data() + buffer_.size()) return;
-        copy(buffer_.data(), block_, fill_);
-        block_ = buffer_.data();
-    }
-
-    // The bytes past a full block, which only a pass that puts no CR in leaves there.
-    void begin_next() {
-        const std::size_t over = kept_ - block_size;
-        byte* const next = block_ + block_size;
-        fill_ = block_size;
-        spill();
-        block_ = next;
-        fill_ = kept_ = over;
-    }
-
-    // A take that the step marked where it filled the block: what follows the mark is the next
-    // block, where it stands. It moves on through its half so, and to the start of the other
-    // only when a block and a block's worth more might not fit behind it: once in a few blocks.
-    void end_at(byte* const mark, const translated out) {
-        const std::size_t over = kept_ + out.kept - block_size;
-        fill_ = static_cast<std::size_t>(mark - block_);
-        spill();
-        block_ = mark;
-        fill_ = static_cast<std::size_t>(out.end - mark);
-        kept_ = over;
-        byte* const here = start_of_half(block_);
-        if (block_ + 2 * most_output + translate_slack <= here + half) return;
-        copy(other_, block_, fill_);
-        block_ = other_;
-        other_ = here;
     }
 
     // Pointers, not an index: a half is no power of two long, and a multiply costs a 16-bit CPU
@@ -161,13 +92,7 @@ private:
     void swap_halves() {
         byte* const was = block_;
         block_ = other_;
-        other_ = translate_keeps_more ? start_of_half(was) : was;
-    }
-
-    // Where a block may have moved on through its half, the start of that half.
-    byte* start_of_half(byte* p) {
-        byte* const second = buffer_.data() + half;
-        return p < second ? buffer_.data() : second;
+        other_ = was;
     }
 
     void spill() {
@@ -193,12 +118,11 @@ private:
     std::size_t kept_ = 0;  // the bytes handed in that it holds
     mode mode_ = mode::undecided;
     bool failed_ = false;
-    // Two halves: the block as it leaves, and the other for what comes after a full one. Where
-    // a step may keep more than the room, the block moves on through its half, which then has
-    // room for it to move as far again as a block and a block's worth more can take. Last, so
-    // that the rest lie within a byte's offset of the object's start.
-    static constexpr std::size_t most_output = 2 * block_size;  // a block of LFs
-    static constexpr std::size_t half = (translate_keeps_more ? 4 : 1) * most_output + translate_slack;
+    // Two halves: the block as it leaves, and the other for what comes after a full one. A
+    // block's output, as far as the step may write past it, fits in a half, wherever the takes
+    // that filled it ended. Last, so that the rest lie within a byte's offset of the object's
+    // start.
+    static constexpr std::size_t half = most_output(block_size) + translate_slack;
     std::array<byte, 2 * half> buffer_;
 };
 

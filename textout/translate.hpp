@@ -1,17 +1,13 @@
 // SPDX-License-Identifier: ISC
 // The inner step, which each platform supplies in the way it does best:
 //
-//   translated textout::translate<t>(from, end, to, keep, mark)
+//   translated textout::translate<t>(from, end, to, keep)
 //
-// writes the pass t (a translation) over the bytes from from on, up to end, at to; it moves
-// from past the bytes it took, and gives the end of what it wrote and the number of bytes it
-// kept. It takes at least keep bytes, or all there are, and may take more; where it keeps more
-// than keep, it sets mark to where its output stood once it had kept keep, and leaves it alone
-// otherwise. So a step that counts what it keeps takes all it is given in one call, wherever
-// the bytes it drops leave a block's end, and says where that end fell; a platform whose steps
-// may do so says textout::translate_keeps_more. A step may write up to textout::translate_slack
-// bytes past the end it gives, so the room at to must be that much larger than the output can
-// be.
+// writes the pass t (a translation) over the bytes from from on at to, until it has kept keep
+// of them or none are left before end; it moves from past the bytes it took, and gives the end
+// of what it wrote and the number of bytes it kept, never more than keep. So one call fills
+// what is left of a block, whatever the pass drops. It reads nothing at or past end, and may
+// write up to textout::translate_slack bytes past the end it gives.
 #pragma once
 
 #include <cstddef>
@@ -20,14 +16,23 @@
 
 namespace textout {
 
-// The step for a platform whose pass goes over all that it is given: it is given no more bytes
-// than are left to keep, so it never keeps more, and never sets the mark.
-template <auto& t, auto pass>
-translated at_most(const byte*& from, const byte* const end, byte* const to, const std::size_t keep, byte*&) {
-    const auto left = static_cast<std::size_t>(end - from);
-    const byte* const start = from;
-    from += left < keep ? left : keep;
-    return pass(start, from, to);
+// Every kept byte leaves as one byte, or as two for an LF with its CR.
+inline constexpr std::size_t most_output(std::size_t kept) { return 2 * kept; }
+
+// The step made of a pass that goes over all it is given: given no more bytes than are left
+// to keep, it keeps no more, and it is given the rest of them until it has kept them all.
+template <auto pass>
+translated fill(const byte*& from, const byte* const end, byte* const to, const std::size_t keep) {
+    translated out{to, 0};
+    while (out.kept < keep && from != end) {
+        const auto left = static_cast<std::size_t>(end - from);
+        const std::size_t wanted = keep - out.kept;
+        const byte* const start = from;
+        from += left < wanted ? left : wanted;
+        const translated piece = pass(start, from, out.end);
+        out = {piece.end, out.kept + piece.kept};
+    }
+    return out;
 }
 
 }  // namespace textout

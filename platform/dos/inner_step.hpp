@@ -49,7 +49,6 @@
 namespace textout {
 
 inline constexpr std::size_t translate_slack = 8;
-inline constexpr bool translate_keeps_more = false;
 
 namespace dos {
 
@@ -193,8 +192,8 @@ translated translate(const byte* from, const byte* const end, byte* const start)
 }  // namespace dos
 
 template <auto& t>
-translated translate(const byte*& from, const byte* end, byte* to, std::size_t keep, byte*& mark) {
-    return at_most<t, dos::translate<t>>(from, end, to, keep, mark);
+translated translate(const byte*& from, const byte* end, byte* to, std::size_t keep) {
+    return fill<dos::translate<t>>(from, end, to, keep);
 }
 
 }  // namespace textout

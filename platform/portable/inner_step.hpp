@@ -50,11 +50,10 @@ struct word_scan {
 };
 
 inline constexpr std::size_t translate_slack = chunked::slack<word_scan>;
-inline constexpr bool translate_keeps_more = false;
 
 template <auto& t>
-translated translate(const byte*& from, const byte* end, byte* to, std::size_t keep, byte*& mark) {
-    return at_most<t, chunked::translate<word_scan, t>>(from, end, to, keep, mark);
+translated translate(const byte*& from, const byte* end, byte* to, std::size_t keep) {
+    return fill<chunked::translate<word_scan, t>>(from, end, to, keep);
 }
 
 }  // namespace textout

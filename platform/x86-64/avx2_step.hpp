@@ -6,8 +6,7 @@
 // of them on, shifted (the segments); a round of dropped bytes writes nothing, one of LFs becomes
 // CR LF pairs, and any other goes eight bytes at a time through the SSSE3 step's tables. The
 // segments read a round past their own, which the last round and the bytes after it find in a
-// buffer. The step counts what it keeps, so it marks where it has kept as many bytes as it was
-// asked to, in the one round that keeps the last of them, and goes on over the rest.
+// buffer.
 #pragma once
 
 #include <immintrin.h>
@@ -208,22 +207,6 @@ template <auto& t>
 // A round stored whole writes a round past the end at most.
 inline constexpr std::size_t slack = width;
 
-// The place of the j-th flag of f, counting from 1, where f has at least j: by halves down to
-// eight flags, then a flag at a time. It runs once a call at most.
-[[TEXTOUT_AVX2]] inline std::size_t place_of(flags f, std::size_t j) {
-    std::size_t at = 0;
-    for (unsigned half = 32; half >= 8; half /= 2) {
-        const std::size_t low = ones(f & ((flags{1} << half) - 1));
-        if (low < j) {
-            j -= low;
-            f >>= half;
-            at += half;
-        }
-    }
-    for (; j > 1; --j) f &= f - 1;
-    return at + lowest(f);
-}
-
 // The last bytes of the input, fewer than a round, in the buffer where the segments may read
 // past them: the end of the last round's worth of the input, or all of it where it is shorter,
 // from two loads that may overlap, with zeros before and after. Gives where they stand there.
@@ -245,33 +228,19 @@ inline constexpr std::size_t slack = width;
     return buffer + width - left;
 }
 
-// The first n of a round's special bytes.
-[[TEXTOUT_AVX2]] inline kinds first(kinds k, std::size_t n) {
-    const flags in = ~flags{0} >> (width - n);
-    return {k.drops & in, k.lfs & in, k.crs & in};
-}
-
-// How many of the first n bytes hold the first keep that it keeps, where they keep more: up to
-// the last of those.
-[[TEXTOUT_AVX2]] inline std::size_t taking(const kinds& k, std::size_t n, std::size_t keep) {
-    if (n - ones(k.drops) <= keep) return n;
-    if (keep == 0) return 0;
-    return (k.drops == 0 ? keep - 1 : place_of(~k.drops, keep)) + 1;
-}
-
-// Where the output of the first n of a round's bytes ends, from to: each byte kept is one, and
-// each LF one more for its CR.
+// A whole round at from; spare is the buffer for the last round of the input, and null for any
+// other.
 template <auto& t>
-[[TEXTOUT_AVX2]] inline byte* after(const kinds& k, std::size_t n, byte* to) {
-    if (n == 0) return to;
-    const kinds in = first(k, n);
-    return to + n - ones(in.drops) + (t.expands() ? ones(in.lfs) : 0);
-}
-
-// A round at from, whose kinds are known; spare is the buffer for the last round of the input,
-// and null for any other.
-template <auto& t>
-[[TEXTOUT_AVX2]] inline void whole(const byte* from, round r, const kinds& k, chunked::cursor<t>& out, byte* spare) {
+[[TEXTOUT_AVX2]] inline void whole(const byte* from, chunked::cursor<t>& out, byte* spare) {
+    const round r = load_round(from);
+    if constexpr (specials_of<t>.size() > 1) {
+        if (!may_be_special<t>(r)) {
+            store_round(out.to, r);
+            out.to += width;
+            return;
+        }
+    }
+    const kinds k = kinds_of<t>(r);
     if constexpr (chunked::cursor<t>::counts) out.dropped += ones(k.drops);
     const flags specials = changing<t>(k);
     if (specials == 0) [[likely]] {
@@ -282,61 +251,18 @@ template <auto& t>
     out.to = part<t>(from, r, width, k, specials, spare, out.to);
 }
 
-// Where more bytes are given than the step may keep before its mark (bounded), the count of
-// what it may still keep: it goes below zero in the round that keeps the last of them, which
-// puts the mark there and ends the count.
-struct budget {
-    static constexpr std::ptrdiff_t done = PTRDIFF_MAX;
-    std::ptrdiff_t left;
-};
-
-// Counts the kept bytes of a round, or of the first n of them, against the budget, and marks
-// where the last byte it allows goes out.
-template <auto& t, bool bounded>
-[[TEXTOUT_AVX2]] inline void count(budget& b, const kinds& k, std::size_t n, byte* to, byte*& mark) {
-    if constexpr (bounded) {
-        const auto kept = static_cast<std::ptrdiff_t>(n - ones(k.drops));
-        if ((b.left -= kept) >= 0) [[likely]] return;
-        mark = after<t>(k, taking(k, n, static_cast<std::size_t>(b.left + kept)), to);
-        b.left = budget::done;
-    }
-}
-
-// A whole round at from.
-template <auto& t, bool bounded>
-[[TEXTOUT_AVX2]] inline void whole(const byte* from, chunked::cursor<t>& out, budget& b, byte*& mark, byte* spare) {
-    const round r = load_round(from);
-    if constexpr (specials_of<t>.size() > 1) {
-        if (!may_be_special<t>(r)) {
-            if (bounded && (b.left -= width) < 0) {
-                mark = out.to + width + b.left;
-                b.left = budget::done;
-            }
-            store_round(out.to, r);
-            out.to += width;
-            return;
-        }
-    }
-    const kinds k = kinds_of<t>(r);
-    count<t, bounded>(b, k, width, out.to, mark);
-    whole<t>(from, r, k, out, spare);
-}
-
 // The rounds, and then the bytes left after them; only the last round of the input can need
 // the buffer for what the segments read past it.
-template <auto& t, bool bounded>
-[[gnu::target("avx2,bmi,popcnt"), gnu::noinline]] translated by_rounds(const byte*& taken, const byte* const end,
-                                                                       byte* const to, const std::size_t keep,
-                                                                       byte*& mark) {
-    const byte* const start = taken;
+template <auto& t>
+[[gnu::target("avx2,bmi,popcnt"), gnu::noinline]] translated by_rounds(const byte* const start, const byte* const end,
+                                                                       byte* const to) {
     const byte* from = start;
     chunked::cursor<t> out{to};
-    budget b{bounded ? static_cast<std::ptrdiff_t>(keep) : budget::done};
     byte buffer[2 * width];
     auto rounds = (end - from) / width;
-    for (; rounds > 1; --rounds, from += width) whole<t, bounded>(from, out, b, mark, nullptr);
+    for (; rounds > 1; --rounds, from += width) whole<t>(from, out, nullptr);
     if (rounds == 1) {
-        whole<t, bounded>(from, out, b, mark, buffer);
+        whole<t>(from, out, buffer);
         from += width;
     }
     if (from != end) {
@@ -344,31 +270,21 @@ template <auto& t, bool bounded>
         const kinds window = kinds_of<t>(load_round(buffer));
         const auto before = static_cast<unsigned>(p - buffer);
         const kinds k{window.drops >> before, window.lfs >> before, window.crs >> before};
-        const auto left = static_cast<std::size_t>(end - from);
-        count<t, bounded>(b, k, left, out.to, mark);
         if constexpr (chunked::cursor<t>::counts) out.dropped += ones(k.drops);
-        out.to = part<t>(p, load_round(p), left, k, changing<t>(k), nullptr, out.to);
-        from = end;
+        out.to = part<t>(p, load_round(p), static_cast<std::size_t>(end - from), k, changing<t>(k), nullptr, out.to);
     }
-    taken = from;
-    return out.result(to, static_cast<std::size_t>(from - start));
+    return out.result(to, static_cast<std::size_t>(end - start));
 }
 
 // A few bytes alone cost less one at a time, and with none of the registers that the rounds
 // need saved.
 template <auto& t>
-translated translate(const byte*& from, const byte* const end, byte* const to, const std::size_t keep,
-                     byte*& mark) {
+translated translate(const byte* from, const byte* const end, byte* const to) {
     const auto n = static_cast<std::size_t>(end - from);
-    if (n >= 16) {
-        return n <= keep ? by_rounds<t, false>(from, end, to, keep, mark) : by_rounds<t, true>(from, end, to, keep, mark);
-    }
+    if (n >= 16) return by_rounds<t>(from, end, to);
     chunked::cursor<t> out{to};
-    const byte* const start = from;
-    const byte* p = start;
-    for (; p != end && out.result(to, static_cast<std::size_t>(p - start)).kept < keep; ++p) out.step(*p);
-    from = p;
-    return out.result(to, static_cast<std::size_t>(p - start));
+    for (; from != end; ++from) out.step(*from);
+    return out.result(to, n);
 }
 
 }  // namespace textout::avx2

@@ -74,15 +74,15 @@ inline step chosen() {
 // costs one load and no test.
 template <auto& t>
 struct dispatch {
-    using step_function = translated (*)(const byte*&, const byte*, byte*, std::size_t, byte*&);
+    using step_function = translated (*)(const byte*&, const byte*, byte*, std::size_t);
 
-    static translated choose(const byte*& from, const byte* end, byte* to, std::size_t keep, byte*& mark) {
+    static translated choose(const byte*& from, const byte* end, byte* to, std::size_t keep) {
         switch (chosen()) {
-        case step::avx2: function = avx2::translate<t>; break;
-        case step::ssse3: function = at_most<t, ssse3::translate<t>>; break;
-        default: function = at_most<t, sse2::translate<t>>; break;
+        case step::avx2: function = fill<avx2::translate<t>>; break;
+        case step::ssse3: function = fill<ssse3::translate<t>>; break;
+        default: function = fill<sse2::translate<t>>; break;
         }
-        return function(from, end, to, keep, mark);
+        return function(from, end, to, keep);
     }
 
     static inline step_function function = choose;
@@ -91,12 +91,10 @@ struct dispatch {
 }  // namespace x86
 
 inline constexpr std::size_t translate_slack = std::max({sse2::slack, ssse3::slack, avx2::slack});
-// The AVX2 step does.
-inline constexpr bool translate_keeps_more = true;
 
 template <auto& t>
-translated translate(const byte*& from, const byte* end, byte* to, std::size_t keep, byte*& mark) {
-    return x86::dispatch<t>::function(from, end, to, keep, mark);
+translated translate(const byte*& from, const byte* end, byte* to, std::size_t keep) {
+    return x86::dispatch<t>::function(from, end, to, keep);
 }
 
 }  // namespace textout
