@@ -62,6 +62,7 @@ private:
     // A character device gets every byte the moment it comes, on its own.
     template <auto& pass>
     bool write_each(const byte* from, std::size_t n) {
+        static_assert(most_output(1) + translate_slack <= half, "a byte's output and the slack fit in the block");
         for (const byte* end = from + n; from != end && !failed_; ++from) {
             byte* const room = block_;
             const byte* one = from;
@@ -75,6 +76,7 @@ private:
     // bytes go into the other half, which becomes the block if any came out of them.
     template <auto& pass>
     void take(const byte*& from, const byte* const end) {
+        static_assert(most_output(block_size) + translate_slack <= half, "a block's output and the slack fit in a half");
         const bool full = kept_ == block_size;
         byte* const start = full ? other_ : block_ + fill_;
         const translated out = translate<pass>(from, end, start, block_size - (full ? 0 : kept_));

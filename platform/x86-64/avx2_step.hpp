@@ -24,6 +24,8 @@ namespace textout::avx2 {
 #define TEXTOUT_AVX2 gnu::always_inline, gnu::target("avx2,bmi,popcnt")
 
 inline constexpr std::size_t width = 64;
+// A round stored whole writes a round past the end at most.
+inline constexpr std::size_t slack = width;
 
 // Bit i for byte i of a round.
 using flags = std::uint64_t;
@@ -133,6 +135,7 @@ template <auto& t, bool only_lfs>
 // than shifting them out.
 template <bool gathers, bool spreads>
 [[TEXTOUT_AVX2]] inline void shuffled(const byte* p, std::size_t n, kinds k, byte* to) {
+    static_assert(sizeof(__m128i) <= slack, "an eight goes out in a store of sixteen");
     std::array<byte, 8> drops, lfs;
     copy(drops.data(), reinterpret_cast<const byte*>(&k.drops), 8);
     copy(lfs.data(), reinterpret_cast<const byte*>(&k.lfs), 8);
@@ -203,9 +206,6 @@ template <auto& t>
     }
     return to + n - ones(k.drops) + (t.expands() ? ones(k.lfs) : 0);
 }
-
-// A round stored whole writes a round past the end at most.
-inline constexpr std::size_t slack = width;
 
 // The last bytes of the input, fewer than a round, in the buffer where the segments may read
 // past them: the end of the last round's worth of the input, or all of it where it is shorter,

@@ -63,6 +63,9 @@ inline constexpr auto crlf = [] {
     return c;
 }();
 
+// Stores a chunk's worth past the end at most.
+inline constexpr std::size_t slack = 16;
+
 #define TEXTOUT_SSSE3 gnu::always_inline, gnu::target("ssse3,popcnt")
 
 [[TEXTOUT_SSSE3]] inline __m128i load(const byte* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
@@ -114,6 +117,7 @@ template <auto& t>
 // byte. It reads up to a chunk past its own end, and writes as far past what it gives.
 template <auto& t, std::size_t width>
 [[gnu::always_inline]] inline byte* segments(const byte* from, unsigned specials, unsigned lfs, byte* to) {
+    static_assert(width <= slack, "each segment is stored as a whole chunk");
     copy(to, from, width);
     std::ptrdiff_t shift = 0;
     for (; specials != 0; specials &= specials - 1) {
@@ -191,9 +195,6 @@ template <auto& t>
     if constexpr (chunked::cursor<t>::counts) out.dropped += ones(drops & ~done);
     out.to = shuffled<t>(x, drops | done, lfs & ~done, out.to);
 }
-
-// Stores a chunk's worth past the end at most.
-inline constexpr std::size_t slack = 16;
 
 template <auto& t>
 [[gnu::target("ssse3,popcnt")]] translated translate(const byte* from, const byte* end, byte* to) {
