@@ -21,7 +21,7 @@ inline constexpr std::size_t most_output(std::size_t kept) { return 2 * kept; }
 
 // The step made of a pass that goes over all it is given: given no more bytes than are left
 // to keep, it keeps no more, and it is given the rest of them until it has kept them all.
-template <auto pass>
+template <auto& t, auto pass>
 translated fill(const byte*& from, const byte* const end, byte* const to, const std::size_t keep) {
     translated out{to, 0};
     while (out.kept < keep && from != end) {
@@ -31,6 +31,11 @@ translated fill(const byte*& from, const byte* const end, byte* const to, const 
         from += left < wanted ? left : wanted;
         const translated piece = pass(start, from, out.end);
         out = {piece.end, out.kept + piece.kept};
+        // A block that wants only a few bytes more, before a long run of dropped ones, would
+        // take the run a few bytes a call.
+        if (piece.kept == 0) {
+            while (from != end && t.drops(*from)) ++from;
+        }
     }
     return out;
 }

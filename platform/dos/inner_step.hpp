@@ -193,7 +193,7 @@ translated translate(const byte* from, const byte* const end, byte* const start)
 
 template <auto& t>
 translated translate(const byte*& from, const byte* end, byte* to, std::size_t keep) {
-    return fill<dos::translate<t>>(from, end, to, keep);
+    return fill<t, dos::translate<t>>(from, end, to, keep);
 }
 
 }  // namespace textout

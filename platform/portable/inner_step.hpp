@@ -53,7 +53,7 @@ inline constexpr std::size_t translate_slack = chunked::slack<word_scan>;
 
 template <auto& t>
 translated translate(const byte*& from, const byte* end, byte* to, std::size_t keep) {
-    return fill<chunked::translate<word_scan, t>>(from, end, to, keep);
+    return fill<t, chunked::translate<word_scan, t>>(from, end, to, keep);
 }
 
 }  // namespace textout

@@ -78,9 +78,9 @@ struct dispatch {
 
     static translated choose(const byte*& from, const byte* end, byte* to, std::size_t keep) {
         switch (chosen()) {
-        case step::avx2: function = fill<avx2::translate<t>>; break;
-        case step::ssse3: function = fill<ssse3::translate<t>>; break;
-        default: function = fill<sse2::translate<t>>; break;
+        case step::avx2: function = fill<t, avx2::translate<t>>; break;
+        case step::ssse3: function = fill<t, ssse3::translate<t>>; break;
+        default: function = fill<t, sse2::translate<t>>; break;
         }
         return function(from, end, to, keep);
     }
