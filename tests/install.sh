@@ -15,7 +15,7 @@ for kind in CRL CR; do
     status=$?
     expect "the installed $program" 0 "$work/MIXED.$kind"
 done
-want=(bin/tocr bin/tocrlf share/man/man1/tocr.1.gz share/man/man1/tocrlf.1.gz)
+want=(bin/tocr bin/tocrlf share/man/man1/tocr.1 share/man/man1/tocrlf.1)
 if [ -f "$build/dos/TOCRLF.COM" ]; then
     want+=(share/tocrlf/dos/TOCR.COM share/tocrlf/dos/TOCRLF.COM)
     for com in TOCRLF.COM TOCR.COM; do
