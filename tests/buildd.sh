@@ -25,8 +25,8 @@ mmdebstrap --variant=buildd --architectures="$(dpkg --print-architecture),arm64"
     finish buildd
 }
 
-# inside [--user] COMMAND...: runs in the chroot with /proc, in a clean environment, as root
-# or, with --user, as nobody in the source tree.
+# inside [--user] COMMAND...: runs in the chroot's source tree, with /proc and a clean
+# environment, as root or, with --user, as nobody.
 inside() {
     local as=(chroot)
     [ "$1" = --user ] && { as=(chroot --userspec=nobody:nogroup); shift; }
@@ -34,7 +34,7 @@ inside() {
         sh "$chroot" "${as[@]}" "$chroot" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/build \
         LC_ALL=C.UTF-8 DEBIAN_FRONTEND=noninteractive sh -c 'cd /build/tocrlf-* && exec "$@"' sh "$@"
 }
-# apt LOG APT-GET-ARGUMENTS...: installs in the chroot, without what is only recommended.
+# apt LOG APT-GET-ARGUMENTS...: apt-get in the chroot, without what is only recommended.
 apt() {
     local log=$work/$1
     shift
@@ -84,8 +84,8 @@ apt cross-deps.log install crossbuild-essential-arm64 libc6-dev:arm64
 apt cross-build-deps.log build-dep -a arm64 -P cross,nocheck ./
 build cross DEB_BUILD_OPTIONS=nocheck -aarm64 -Pcross,nocheck
 [ "$(debs)" = "tocrlf " ] || fail "cross build: made $(debs)"
-# The chroot's arm64 C library serves the emulator too.
 [ $failures -gt 0 ] && finish buildd
+# The chroot's arm64 C library serves the emulator too.
 check_packaged "$(ls "$chroot"/build/tocrlf_*_arm64.deb)" qemu-aarch64 -L "$chroot"
 
 finish buildd
