@@ -20,17 +20,12 @@ import sys
 from collections import Counter
 from pathlib import Path
 
-try:
-    from capstone import CS_ARCH_X86, CS_MODE_16, Cs
-    from capstone.x86 import X86_OP_IMM, X86_OP_MEM, X86_OP_REG
-    from unicorn.x86_const import UC_X86_REG_ECX
-except ImportError as missing:
-    print(f"skipped: no {missing.name} for {sys.executable} (Debian's python3-unicorn and "
-          "python3-capstone)")
-    sys.exit(77)
-
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests"))
-from dos_start import I386, Program, Run, tocr, tocrlf  # noqa: E402 (the emulator of the tests)
+# The emulator of the tests, which is skipped without unicorn and capstone.
+from dos_start import I386, Program, Run, tocr, tocrlf  # noqa: E402
+from capstone import CS_ARCH_X86, CS_MODE_16, Cs  # noqa: E402
+from capstone.x86 import X86_OP_IMM, X86_OP_MEM, X86_OP_REG  # noqa: E402
+from unicorn.x86_const import UC_X86_REG_ECX  # noqa: E402
 
 # The 80386's clocks in real mode, by mnemonic and operand form: r a register, m memory, i an
 # immediate, in the order of the operands (so "rm" loads, "mr" stores or updates memory).

@@ -1,10 +1,12 @@
 # SPDX-License-Identifier: ISC
-# The host programs built again for other processors: i386 run natively, and arm64, armhf,
-# ppc64el, riscv64 and s390x (big-endian) under qemu-user. Each is a build of its own in
-# cross/NAME, made with the toolchain file cmake/ARCH.cmake (ARCH is Debian's name), configured
-# here so that a machine without its packages says so and goes on, built along with this build,
-# and tested by one test here that runs its unit and end-to-end tests. Neither a build for
-# another processor nor the sanitizers' build makes them again.
+# The host programs built again for other processors: i386 run natively; under qemu-user the
+# rest of Debian's release architectures, arm64, armel, armhf, mipsel, mips64el, ppc64el,
+# riscv64 and s390x (big-endian), and the ports powerpc, ppc64 and sparc64 (all big-endian).
+# The other ports, m68k, alpha, hppa, sh4 and loong64, are beyond clang 14. Each is a build of
+# its own in cross/NAME, made with the toolchain file cmake/ARCH.cmake (ARCH is Debian's name),
+# configured here so that a machine without its packages says so and goes on, built along with
+# this build, and tested by one test here that runs its unit and end-to-end tests. Neither a
+# build for another processor nor the sanitizers' build makes them again.
 if(CMAKE_CROSSCOMPILING OR TOCRLF_SANITIZE)
     return()
 endif()
@@ -56,8 +58,10 @@ function(cross_build name arch step packages)
     endif()
 endfunction()
 
-foreach(build arm64:aarch64-linux-gnu armhf:arm-linux-gnueabihf ppc64el:powerpc64le-linux-gnu
-              riscv64:riscv64-linux-gnu s390x:s390x-linux-gnu)
+foreach(build arm64:aarch64-linux-gnu armel:arm-linux-gnueabi armhf:arm-linux-gnueabihf
+              mipsel:mipsel-linux-gnu mips64el:mips64el-linux-gnuabi64 ppc64el:powerpc64le-linux-gnu
+              riscv64:riscv64-linux-gnu s390x:s390x-linux-gnu
+              powerpc:powerpc-linux-gnu ppc64:powerpc64-linux-gnu sparc64:sparc64-linux-gnu)
     string(REPLACE ":" ";" build ${build})
     list(GET build 0 arch)
     list(GET build 1 triple)

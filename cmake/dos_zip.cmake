@@ -2,14 +2,17 @@
 # tocrlf-VERSION-dos.zip, in the layout of DOS software archives: APPINFO\TOCRLF.LSM, the
 # programs in BIN\, and the manual and the licence in DOC\TOCRLF\. Every name is 8.3 in upper
 # case, and every text file has CR LF, from the tocrlf of this build. Made along with the
-# programs wherever Info-ZIP's zip is installed.
-if(NOT DOS_PROGRAMS)
+# programs when TOCRLF_DOS_ZIP is on; then the configure fails without Info-ZIP's zip.
+option(TOCRLF_DOS_ZIP "Make the DOS zip along with the DOS programs" OFF)
+if(NOT TOCRLF_DOS_ZIP)
+    return()
+elseif(NOT DOS_PROGRAMS)
+    message(STATUS "DOS zip skipped: the DOS programs are not built")
     return()
 endif()
 find_program(ZIP_PROGRAM zip)
 if(NOT ZIP_PROGRAM)
-    message(STATUS "DOS zip skipped: no zip here (on Debian, install zip)")
-    return()
+    message(FATAL_ERROR "The DOS zip cannot be made (TOCRLF_DOS_ZIP=ON): no zip here (on Debian, install zip)")
 endif()
 include(${PROJECT_SOURCE_DIR}/cmake/licence.cmake)
 

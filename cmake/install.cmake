@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: ISC
 # Installing like a Unix tool: the programs in bin/, the manual pages in share/man/man1/ and,
 # where they were built, the DOS programs in share/tocrlf/dos/. The copyright file and the
-# changelog are a distribution's to place (Debian's are in debian/).
+# changelog are a distribution's to place (Debian's are in debian/), and so is compressing the
+# pages.
 include(GNUInstallDirs)
 
 # The pages take the version from project(), the notice from LICENSE and the installed paths
@@ -25,14 +26,8 @@ and gives the same exit statuses, which a batch file reads with
 .BR \"IF ERRORLEVEL\" .
 Under DOS 1.x it ends at once, without output.")
     configure_file(${PROJECT_SOURCE_DIR}/man/${program}.1.in ${page} @ONLY)
-    add_custom_command(
-        OUTPUT ${page}.gz
-        COMMAND gzip -9 -n -c ${page} > ${page}.gz
-        DEPENDS ${page}
-        VERBATIM)
-    list(APPEND man_pages ${page}.gz)
+    list(APPEND man_pages ${page})
 endforeach()
-add_custom_target(man_pages ALL DEPENDS ${man_pages})
 
 install(TARGETS tocrlf tocr RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

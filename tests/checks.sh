@@ -48,6 +48,20 @@ check_conversions() {
     done
 }
 
+# The hardening that dpkg-buildflags gives and the build gives by default, as far as the
+# programs themselves show it: each is position-independent, with RELRO and BIND_NOW, unless it
+# was linked statically.
+check_hardened() { # PROGRAM...
+    local program
+    for program in "$@"; do
+        LC_ALL=C readelf -hld "$program" >"$work/elf" 2>&1 || { fail "readelf failed on $program"; continue; }
+        grep -q 'Requesting program interpreter' "$work/elf" || continue
+        grep -q 'Type: *DYN' "$work/elf" && grep -q GNU_RELRO "$work/elf" &&
+            grep -Eq 'BIND_NOW|Flags:.* NOW' "$work/elf" ||
+            fail "$program is not position-independent with RELRO and BIND_NOW"
+    done
+}
+
 finish() { # WHAT
     if [ $failures -gt 0 ]; then
         echo "$failures $1 checks failed"

@@ -25,10 +25,17 @@ build_packages "$work/build.log" -j"$(nproc)"
 changes=$work/tocrlf_${version}_$(dpkg --print-architecture).changes
 [ -f "$changes" ] || { fail "no $changes"; finish "Debian package"; }
 lintian --fail-on error,warning "$changes" >"$work/lintian" 2>&1 || fail "lintian: $(cat "$work/lintian")"
-blhc --all "$work/build.log" >"$work/blhc" 2>&1 || fail "blhc: $(cat "$work/blhc")"
+# --bindnow, which hardening=+all asks for; PIE is the compiler's default, and is checked on
+# the programs themselves.
+blhc --bindnow "$work/build.log" >"$work/blhc" 2>&1 || fail "blhc: $(cat "$work/blhc")"
+# The hardening flags come from dpkg-buildflags alone, each once.
+grep -E -e '-fstack-protector-strong.*-fstack-protector-strong|_FORTIFY_SOURCE=.*_FORTIFY_SOURCE=' \
+    -e '-z,relro.*-z,relro|-z,now.*-z,now' "$work/build.log" >"$work/twice"
+[ -s "$work/twice" ] && fail "a hardening flag given twice, in: $(head -c 300 "$work/twice")"
 for package in tocrlf tocrlf-dos; do
     grep -q " ${package}_${version}_[a-z0-9]*\.deb\$" "$changes" || fail "the .changes has no $package"
 done
+check_packaged "$work/tocrlf_${version}_$(dpkg --print-architecture).deb"
 
 if [ "$(id -u)" != 0 ]; then
     [ $failures -gt 0 ] && finish "Debian package"

@@ -16,14 +16,19 @@ import re
 import sys
 from pathlib import Path
 
-from capstone import CS_ARCH_X86, CS_MODE_16, Cs
-from unicorn import (UC_ARCH_X86, UC_HOOK_CODE, UC_HOOK_INTR, UC_HOOK_MEM_READ, UC_HOOK_MEM_WRITE,
-                     UC_MODE_16, Uc)
-from unicorn.x86_const import (UC_X86_REG_AX, UC_X86_REG_BX, UC_X86_REG_CS, UC_X86_REG_CX,
-                               UC_X86_REG_DS, UC_X86_REG_DX, UC_X86_REG_EAX, UC_X86_REG_EBP,
-                               UC_X86_REG_EBX, UC_X86_REG_ECX, UC_X86_REG_EDI, UC_X86_REG_EDX,
-                               UC_X86_REG_EFLAGS, UC_X86_REG_ES, UC_X86_REG_ESI, UC_X86_REG_ESP,
-                               UC_X86_REG_SP, UC_X86_REG_SS)
+try:
+    from capstone import CS_ARCH_X86, CS_MODE_16, Cs
+    from unicorn import (UC_ARCH_X86, UC_HOOK_CODE, UC_HOOK_INTR, UC_HOOK_MEM_READ, UC_HOOK_MEM_WRITE,
+                         UC_MODE_16, Uc)
+    from unicorn.x86_const import (UC_X86_REG_AX, UC_X86_REG_BX, UC_X86_REG_CS, UC_X86_REG_CX,
+                                   UC_X86_REG_DS, UC_X86_REG_DX, UC_X86_REG_EAX, UC_X86_REG_EBP,
+                                   UC_X86_REG_EBX, UC_X86_REG_ECX, UC_X86_REG_EDI, UC_X86_REG_EDX,
+                                   UC_X86_REG_EFLAGS, UC_X86_REG_ES, UC_X86_REG_ESI, UC_X86_REG_ESP,
+                                   UC_X86_REG_SP, UC_X86_REG_SS)
+except ImportError as missing:
+    print(f"skipped: no {missing.name} for {sys.executable} (Debian's python3-unicorn and "
+          "python3-capstone)")
+    sys.exit(77)
 
 PREFIXES = {0x26, 0x2E, 0x36, 0x3E, 0x64, 0x65, 0x66, 0x67, 0xF0, 0xF2, 0xF3}
 NO_FPU = set(range(0xD8, 0xE0))  # a machine of the day often had no coprocessor

@@ -6,7 +6,8 @@
 set -u
 bin=$(cd "$1" && pwd)
 emulator=("${@:2}")
-. "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+here=$(dirname "${BASH_SOURCE[0]}")
+. "$here/checks.sh"
 
 launch() { "${emulator[@]}" "$bin/$1" "${@:2}"; }
 
@@ -67,6 +68,18 @@ for program in tocrlf tocr; do
     timeout 60 "${emulator[@]}" "$bin/$program" /dev/zero >/dev/full
     status=$?
     [ $status = 255 ] || fail "$program from /dev/zero to /dev/full: status $status"
+done
+# A standard output that the caller left non-blocking, read late: the programs wait until the
+# pipe takes more. A reader that goes away is still a failure, after a true prefix.
+for kind in crlf cr; do
+    perl "$here/nonblocking.pl" "${emulator[@]}" "$bin/to$kind" "$work/big" >"$work/out"
+    status=$?
+    expect "to$kind to a non-blocking pipe" 0 "$work/big.$kind"
+    perl "$here/nonblocking.pl" --leave-after 65536 "${emulator[@]}" "$bin/to$kind" "$work/big" >"$work/out"
+    status=$?
+    [ $status = 255 ] || fail "to$kind to a non-blocking pipe whose reader goes away: status $status"
+    [ "$(wc -c <"$work/out")" -ge 65536 ] && cmp -s "$work/out" <(head -c "$(wc -c <"$work/out")" "$work/big.$kind") ||
+        fail "to$kind to a non-blocking pipe whose reader goes away: the output is not a true prefix"
 done
 (ulimit -f 64 && exec "${emulator[@]}" "$bin/tocrlf" "$work/big" >"$work/out" 2>/dev/null)
 status=$?

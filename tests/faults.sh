@@ -78,6 +78,8 @@ for kind in crlf cr; do
         -P "$work/out" -e inject=write:retval=1:when=1..3
     fault $program "a write that fails with EINTR once" 0 "$work/big.$kind" \
         -P "$work/out" -e inject=write:error=EINTR:when=1
+    fault $program "a write that asks to wait once" 0 "$work/big.$kind" \
+        -P "$work/out" -e inject=write:error=EAGAIN:when=1
     fault $program "a write that fails with EIO" 255 "$work/first.$kind" \
         -P "$work/out" -e inject=write:error=EIO:when=2
     fault $program "writes that move nothing" 255 "$work/first.$kind" \

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: ISC
-# cmake --install into a DESTDIR: the programs, which run from there, the manual pages and,
-# where they were built, the DOS programs; nothing else.
+# cmake --install into a DESTDIR: the programs, which run from there hardened, the manual pages
+# and, where they were built, the DOS programs; nothing else.
 #   install.sh BUILD
 set -u
 build=$(cd "$1" && pwd)
@@ -15,7 +15,8 @@ for kind in CRL CR; do
     status=$?
     expect "the installed $program" 0 "$work/MIXED.$kind"
 done
-want=(bin/tocr bin/tocrlf share/man/man1/tocr.1.gz share/man/man1/tocrlf.1.gz)
+check_hardened "$work/root/opt/tocrlf/bin/tocrlf" "$work/root/opt/tocrlf/bin/tocr"
+want=(bin/tocr bin/tocrlf share/man/man1/tocr.1 share/man/man1/tocrlf.1)
 if [ -f "$build/dos/TOCRLF.COM" ]; then
     want+=(share/tocrlf/dos/TOCR.COM share/tocrlf/dos/TOCRLF.COM)
     for com in TOCRLF.COM TOCR.COM; do

@@ -21,7 +21,6 @@ for page in tocrlf tocr; do
         fail "$page.1 does not carry the copyright line of LICENSE"
     com=$datadir/tocrlf/dos/$(tr a-z A-Z <<<"$page").COM
     [[ $com == /* ]] && grep -qxF ".I $com" "$file" || fail "$page.1 does not name $com"
-    gzip -dc "$file.gz" | cmp -s - "$file" || fail "$page.1.gz is not $page.1"
 done
 
 finish "manual page"

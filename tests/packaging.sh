@@ -27,3 +27,21 @@ build_packages() {
     (cd "$tree" && dpkg-buildpackage -us -uc "$@") >"$log" 2>&1 ||
         fail "dpkg-buildpackage $* failed: $(tail -25 "$log")"
 }
+
+# check_packaged DEB [EMULATOR...]: the programs in DEB, the tocrlf package, are hardened and
+# convert the shared cases; a package for another processor runs them under the emulator.
+check_packaged() {
+    local deb=$1 root=$work/packaged name kind program
+    shift
+    rm -rf "$root"
+    dpkg-deb -x "$deb" "$root" || { fail "dpkg-deb -x $deb failed"; return; }
+    check_hardened "$root/usr/bin/tocrlf" "$root/usr/bin/tocr"
+    for name in $(make_cases "$work"); do
+        for kind in CRL CR; do
+            program=$(program_of $kind)
+            "$@" "$root/usr/bin/$program" "$work/$name.IN" >"$work/out"
+            status=$?
+            expect "the packaged $program on $name" 0 "$work/$name.$kind"
+        done
+    done
+}

@@ -4,6 +4,7 @@
 #include <csignal>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,13 +21,30 @@ namespace {
     return got;
 }
 
-// A write that the first call did not finish: interrupted, short, or failed.
+// Standard output is the caller's, who may have left it non-blocking, as a pipe or terminal
+// shared with another program can be: a write that would have to wait then fails with EAGAIN.
+// That is no failure, so the wait is made here, until the handle takes more.
+[[nodiscard]] bool wait_for_room() {
+    pollfd output{STDOUT_FILENO, POLLOUT, 0};
+    while (::poll(&output, 1, -1) < 0) {
+        if (errno != EINTR) return false;
+    }
+    return true;
+}
+
+// After a write that failed: whether it is to be made again.
+[[nodiscard]] bool write_again() {
+    if (errno == EINTR) return true;
+    return (errno == EAGAIN || errno == EWOULDBLOCK) && wait_for_room();
+}
+
+// A write that the first call did not finish: interrupted, short, made to wait, or failed.
 [[gnu::noinline]] long write_rest(const unsigned char* from, std::size_t n, ssize_t put) {
     std::size_t done = 0;
     for (;;) {
         if (put > 0) {
             done += static_cast<std::size_t>(put);
-        } else if (put == 0 || errno != EINTR) {
+        } else if (put == 0 || !write_again()) {
             return -1;
         }
         if (done == n) return static_cast<long>(done);
