@@ -79,9 +79,9 @@ bool file::close() {
 
 // A short count is not a failure on POSIX, so the rest is written here; the layer above then
 // sees the whole chunk or -1, as it would from DOS with room on the disk. A count of 0 moves
-// nothing and would be asked again for ever: it is a failure, like a full disk on DOS.
+// nothing and would be asked again for ever: it is a failure, like a full disk on DOS. The
+// stream never asks for no bytes.
 long standard_output::write(const unsigned char* from, std::size_t n) {
-    if (n == 0) return 0;
     const ssize_t put = ::write(STDOUT_FILENO, from, n);
     if (put == static_cast<ssize_t>(n)) [[likely]] return put;
     return write_rest(from, n, put);
