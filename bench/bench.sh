@@ -219,8 +219,11 @@ row() { # WHAT VALUE GOAL
     echo
     echo "## Instructions per byte, by shape of text"
     echo
-    echo "The cost per byte must not depend on the shape of the text. Each shape is made at run time"
-    echo "by \`bench/shapes.sh\`; \`bench/bench.sh --shapes-only\` prints this table alone."
+    echo "Where the work goes, counted exactly whatever the load. For the SSSE3 and AVX2 steps this is"
+    echo "a diagnostic: their speed is the wall time against the floor above. The steps that every"
+    echo "processor of a kind runs (SSE2, plain C++) have goals: at most 8 and 6 on any shape, with"
+    echo "\`tocr\` at or below \`tr -d '\\n'\`. Each shape is made at run time by \`bench/shapes.sh\`;"
+    echo "\`bench/bench.sh --shapes-only\` prints this table alone."
     echo
     cat "$work/shapes"
     echo

@@ -84,9 +84,10 @@ for name in "${names[@]}"; do
     cmp -s "$work/tocr.$name.out" "$work/tr.$name.out" || { echo "tocr gave the wrong bytes on $name" >&2; exit 1; }
 done
 
-# Goals, with `tocr` at or below `tr` on each: for the shuffle steps of x86-64 (SSSE3, AVX2), at
-# most 2 on every shape and 1 on prose; for any other step (SSE2, plain C++), at most 8 and 6,
-# and 3 and 2.5 on prose of 40 bytes a line or more.
+# Goals, with `tocr` at or below `tr` on each, for the steps that every processor of a kind runs
+# (SSE2, plain C++): at most 8 and 6, and 3 and 2.5 on prose of 40 bytes a line or more. The
+# shuffle steps of x86-64 (SSSE3, AVX2) have none: their counts show where the work goes, and
+# their speed is the wall time against the floor.
 shuffles=
 case ${TEXTOUT_STEP:-} in
 ssse3 | avx2) shuffles=1 ;;
@@ -94,13 +95,14 @@ ssse3 | avx2) shuffles=1 ;;
 esac
 goals() {
     if [ -n "$shuffles" ]; then
-        case $1 in prose) echo "1 1" ;; *) echo "2 2" ;; esac
+        echo "- -"
     else
         case $1 in prose | prose40) echo "3 2.5" ;; *) echo "8 6" ;; esac
     fi
 }
 verdict() { # TOCRLF TOCR TR GOAL_TOCRLF GOAL_TOCR
     awk -v l="$1" -v c="$2" -v t="$3" -v gl="$4" -v gc="$5" 'BEGIN {
+        if (gl == "-") { print "a diagnostic"; exit }
         if (l > gl) missed = missed ", `tocrlf`"
         if (c > gc) missed = missed ", `tocr`"
         if (c > t) missed = missed ", `tocr` over `tr`"
