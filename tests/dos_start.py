@@ -72,17 +72,20 @@ class Run:
 
     The block is the memory that DOS gave the program, counted from the PSP; SP starts 2 below
     its end, or at FFFEh when it holds 64 KiB or more, unless sp says otherwise. With
-    overcount=(k, extra), the stub DOS reports extra bytes more than it read on read k. Watch,
+    overcount=(k, extra), the stub DOS reports extra bytes more than it read on read k; with
+    short, each read moves at most the next of its counts, in turn, of what it was asked. Watch,
     if given, is called with the emulator, the address and the size of each instruction before
-    it runs."""
+    it runs; watch_memory with the offset and the size of each data access the CPU makes."""
 
     def __init__(self, image, cpu, version=(3, 30), block=0x10000, count=None, tail=b"\r",
-                 files=None, device=False, sp=None, overcount=None, steps=STEP_LIMIT, watch=None):
+                 files=None, device=False, sp=None, overcount=None, steps=STEP_LIMIT, watch=None,
+                 watch_memory=None, short=None):
         self.cpu, self.version, self.files, self.device = cpu, version, files or {}, device
         self.watch = watch
         assert block % 16 == 0, "DOS gives memory in paragraphs"
         self.block = min(block, 0x10000)
         self.overcount, self.reads = overcount, 0
+        self.short = short
         self.image_end = 0x100 + len(image)
         self.count = len(tail) - 1 if count is None else count
         self.status = None  # the exit status, or "int 20h"
@@ -114,6 +117,9 @@ class Run:
         uc.reg_write(UC_X86_REG_ESP, 0x5A5A0000 | (self.block - 2 if sp is None else sp))
         uc.hook_add(UC_HOOK_CODE, self.on_instruction)
         uc.hook_add(UC_HOOK_INTR, self.on_interrupt)
+        if watch_memory:
+            uc.hook_add(UC_HOOK_MEM_READ | UC_HOOK_MEM_WRITE,
+                        lambda uc, access, address, size, value, _: watch_memory(address - BASE, size))
         # Only the PSP and what lies past the block are watched.
         for begin, end in ((BASE, BASE + 0xFF), (BASE + self.block, BASE + 0xFFFF)):
             if begin <= end:
@@ -206,7 +212,8 @@ class Run:
                 self.answer(2, failed=True)
         elif ah == 0x3F and bx in self.handles:
             data, at = self.handles[bx]
-            piece = data[at:at + cx]
+            piece = data[at:at + (min(cx, self.short[self.reads % len(self.short)])
+                                  if self.short else cx)]
             uc.mem_write(BASE + dx, piece)
             self.handles[bx][1] += len(piece)
             k, extra = self.overcount or (None, 0)
