@@ -260,10 +260,11 @@ class Program:
         symbols = {symbol: int(value, 16) for value, symbol in assignments}
         self.bss_end = symbols["__bss_end"]
         # What it needs above the PSP: its image, its BSS and its stack. The least block that
-        # holds that and the word that SP starts below, in DOS's 16-byte paragraphs; with SP
-        # at FFFEh the stack starts at the block's end, and one paragraph less may do.
+        # holds that and the word that SP starts below, with SP taken down to a multiple of 4,
+        # in DOS's 16-byte paragraphs; with SP at FFFEh the stack starts at the block's end,
+        # and one paragraph less may do.
         self.need = self.bss_end + symbols["stack_size"]
-        self.fits = paragraphs(self.need + 2)
+        self.fits = paragraphs(self.need + 4)
         # The least that DOS loads a .COM into: the PSP, the file and 256 bytes.
         self.least = paragraphs(0x100 + len(self.image) + 0x100)
 
