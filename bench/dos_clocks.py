@@ -23,6 +23,7 @@ to them.
 
 import multiprocessing
 import random
+import re
 import sys
 from collections import Counter
 from pathlib import Path
@@ -348,7 +349,18 @@ def profile(build, name, shape, size):
     print(f"{name} on {title}: {clock.total() / size:.2f} clocks a byte on a 386DX, "
           f"{(clock.total() - clock.clocks) / size:.2f} of them split bus cycles")
     by_instruction = clock.by_instruction + clock.split_by_instruction
-    for address, clocks in by_instruction.most_common(40):
+    # The functions, from the map: each runs from its address to the next one's.
+    starts = sorted({int(a, 16): name.split("(")[0] for a, name in re.findall(
+        r"^\s+0x([0-9a-f]+)\s+([A-Za-z_][^=\n]*)$", (build / "dos" / f"{name}.map").read_text(), re.M)
+        if int(a, 16) >= 0x100}.items())
+    by_function = Counter()
+    for address, clocks in by_instruction.items():
+        offset = address - 0x10000
+        by_function[next((n for a, n in reversed(starts) if a <= offset), "?")] += clocks
+    for function, clocks in by_function.most_common():
+        print(f"{clocks / size:8.3f}  {function}")
+    print()
+    for address, clocks in by_instruction.most_common(int(__import__("os").environ.get("TOP", 40))):
         print(f"{clocks / size:8.3f}  {clock.split_by_instruction[address] / size:6.3f}  "
               f"{address - 0x10000:04X}h  {clock.decoded[address].text}")
 

@@ -103,15 +103,26 @@ void make_table() {
     ".else\n\t movb %%" reg ", (%%di)\n\t .endif\n\t"                                   \
     "addl %c[table]+4(,%%ebx,8), %%edi\n\t"
 
-// The whole pass over [from, end) to to. SI, DI and CX (end - 4) are offsets in the segment,
-// and no buffer lies below its 256th byte, so none of them wraps; DI comes back with the count
-// of drops in the high half of EDI.
+// The pass from from on, to to, until it has kept keep bytes or reached end. It goes over as
+// many bytes as are left to keep, or all that are left if fewer; then, for what it dropped, as
+// many more, and so on. SI, DI and CX (the end of the bytes it goes over, less 4) are offsets
+// in the segment, and no buffer lies below its 256th byte, so none of them wraps; DI comes back
+// with the count of drops in the high half of EDI.
 template <auto& t>
-[[gnu::always_inline]] inline void pass(const byte*& from, std::uint32_t& to, const byte* end) {
-    const byte* last = end - 4;
+[[gnu::always_inline]] inline void pass(const byte*& from, std::uint32_t& to, const byte* end, std::size_t keep) {
+    // What the count left to keep is taken from, in 16 bits, which the count never outgrows:
+    // for a pass that puts CRs in, from + keep + its drops - SI; else to + keep - DI.
+    const auto goal = static_cast<std::uint16_t>(
+        (t.expands() ? reinterpret_cast<std::uintptr_t>(from) : to) + keep);
+    const auto stop = static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(end));
     // A call begins as the text after a line end does, so that dense text goes straight to the
     // table; one of fewer than 4 bytes goes a byte at a time.
-    asm("movl $0x80808080, %%ebp\n\t cmpw %%cx, %%si\n\t ja 8f\n\t jmp 18f\n"
+    asm("movl $0x80808080, %%ebp\n"
+        // As many as are left to keep, or all that are left if fewer.
+        "20:\n\t movw %[stop], %%bx\n\t subw %%si, %%bx\n\t cmpw %%bx, %%dx\n\t jbe 21f\n\t"
+        "movw %%bx, %%dx\n"
+        "21:\n\t leaw -4(%%si), %%cx\n\t addw %%dx, %%cx\n\t"
+        "cmpw %%cx, %%si\n\t ja 8f\n\t jmp 18f\n"
         // A pair stopped the skip: SI and DI go to the double word that may hold a special
         // byte, already stored, with the top bit of each byte of EAX set where one may be.
         "53:\n\t addw $8, %%si\n\t addw $8, %%di\n"
@@ -169,32 +180,42 @@ template <auto& t>
         "8:\n\t xorl %%ebx, %%ebx\n\t addw $4, %%cx\n"
         "19:\n\t cmpw %%cx, %%si\n\t jae 10f\n\t movb (%%si), %%al\n\t incw %%si\n\t"
         TEXTOUT_DOS_BYTE("al") "jmp 19b\n"
-        "10:"
-        : "+S"(from), "+D"(to), "+c"(last)
+        // Done where no bytes are left, or none are left to keep; else the pass goes on.
+        "10:\n\t cmpw %[stop], %%si\n\t je 22f\n\t"
+        ".if %c[expands]\n\t movl %%edi, %%edx\n\t shrl $16, %%edx\n\t addw %[goal], %%dx\n\t"
+        "subw %%si, %%dx\n\t"
+        ".else\n\t movw %[goal], %%dx\n\t subw %%di, %%dx\n\t .endif\n\t"
+        "jnz 20b\n"
+        "22:"
+        : "+S"(from), "+D"(to), "+d"(keep)
         : [below] "i"(bound<t> * 0x01010101u), [table] "i"(table<t>),
-          [expands] "i"(t.expands()), [lf] "i"(lf), [crlf] "i"(cr | lf << 8)
-        : "eax", "ebx", "edx", "ebp", "cc", "memory");
+          [expands] "i"(t.expands()), [lf] "i"(lf), [crlf] "i"(cr | lf << 8), [goal] "m"(goal),
+          [stop] "m"(stop)
+        : "eax", "ebx", "ecx", "ebp", "cc", "memory");
 }
 
 #undef TEXTOUT_DOS_PAIR
 #undef TEXTOUT_DOS_BYTE
 
+// Takes bytes from from on until it has kept keep of them or reached end.
 template <auto& t>
-translated translate(const byte* from, const byte* const end, byte* const start) {
+translated translate(const byte*& from, const byte* const end, byte* const start, const std::size_t keep) {
     if (table<t>[0].advance == 0) make_table<t>();
-    const auto given = static_cast<std::size_t>(end - from);
+    const byte* const first = from;
     auto to = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(start));
-    pass<t>(from, to, end);
+    pass<t>(from, to, end, keep);
     byte* const stop = start + (static_cast<std::uint16_t>(to) - reinterpret_cast<std::uintptr_t>(start));
     // A pass that puts no CR in keeps what it writes.
-    return {stop, t.expands() ? given - (to >> 16) : static_cast<std::size_t>(stop - start)};
+    const auto taken = static_cast<std::size_t>(from - first);
+    return {stop, t.expands() ? taken - (to >> 16) : static_cast<std::size_t>(stop - start)};
 }
 
 }  // namespace dos
 
+// The stream's mark is for steps that keep more than they are asked, which this one never does.
 template <auto& t>
-translated translate(const byte*& from, const byte* end, byte* to, std::size_t keep, byte*& mark) {
-    return at_most<t, dos::translate<t>>(from, end, to, keep, mark);
+translated translate(const byte*& from, const byte* end, byte* to, std::size_t keep, byte*&) {
+    return dos::translate<t>(from, end, to, keep);
 }
 
 }  // namespace textout
