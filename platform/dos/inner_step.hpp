@@ -90,11 +90,36 @@ void make_table() {
 }
 
 // The pair of double words at at(%si) and at+4(%si) to at(%di) and at+4(%di); ZF clear if it
-// may hold a special byte, and then EAX tells whether the first word may.
-#define TEXTOUT_DOS_PAIR(at)                                                            \
+// may hold a special byte, and then EAX tells whether the first word may. The quick test takes
+// the bytes of 80h + bound and above for special too; the exact one does not.
+#define TEXTOUT_DOS_LOAD_PAIR(at)                                                       \
     "movl " #at "(%%si), %%eax\n\t movl %%eax, " #at "(%%di)\n\t"                       \
-    "movl " #at "+4(%%si), %%edx\n\t movl %%edx, " #at "+4(%%di)\n\t"                   \
-    "subl %%ebx, %%eax\n\t subl %%ebx, %%edx\n\t orl %%eax, %%edx\n\t testl %%ebp, %%edx\n\t"
+    "movl " #at "+4(%%si), %%edx\n\t movl %%edx, " #at "+4(%%di)\n\t"
+#define TEXTOUT_DOS_QUICK_PAIR(at)                                                      \
+    TEXTOUT_DOS_LOAD_PAIR(at)                                                           \
+    "subl $%c[below], %%eax\n\t subl $%c[below], %%edx\n\t orl %%eax, %%edx\n\t"        \
+    "testl $0x80808080, %%edx\n\t"
+#define TEXTOUT_DOS_EXACT_PAIR(at)                                                      \
+    TEXTOUT_DOS_LOAD_PAIR(at)                                                           \
+    "leal -%c[below](%%eax), %%ebx\n\t leal -%c[below](%%edx), %%ebp\n\t"                \
+    "notl %%eax\n\t notl %%edx\n\t andl %%ebx, %%eax\n\t andl %%ebp, %%edx\n\t"          \
+    "orl %%eax, %%edx\n\t testl $0x80808080, %%edx\n\t"
+
+// The skip with the given test, in rounds of four pairs from the given label on: a pair that
+// may hold a special byte goes to 50b to 53b; fewer than 8 bytes left go to 16b.
+#define TEXTOUT_DOS_SKIP(pair, round, last, tail)                                       \
+    "leaw 28(%%si), %%dx\n\t cmpw %%cx, %%dx\n\t ja " #tail "f\n"                      \
+    #round ":\n\t" pair(0) "jnz 50b\n\t" pair(8) "jnz 51b\n\t" pair(16) "jnz 52b\n"     \
+    #last ":\n\t" pair(24) "jnz 53b\n\t"                                               \
+    "addw $32, %%si\n\t addw $32, %%di\n\t leaw 28(%%si), %%dx\n\t cmpw %%cx, %%dx\n\t"  \
+    "jbe " #round "b\n"                                                                  \
+    #tail ":\n\t leaw 4(%%si), %%dx\n\t cmpw %%cx, %%dx\n\t ja 16b\n\t"                \
+    "subw $24, %%si\n\t subw $24, %%di\n\t jmp " #last "b\n"
+
+// The bytes of the double word in EAX that lie below the bound, in the top bits of EDX,
+// which holds EAX less the bound in each byte; EBP is lost.
+#define TEXTOUT_DOS_EXACT                                                               \
+    "movl %%eax, %%ebp\n\t notl %%ebp\n\t andl %%ebp, %%edx\n\t testl $0x80808080, %%edx\n\t"
 
 // The byte in the given register through the table.
 #define TEXTOUT_DOS_BYTE(reg)                                                           \
@@ -117,8 +142,7 @@ template <auto& t>
     const auto stop = static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(end));
     // A call begins as the text after a line end does, so that dense text goes straight to the
     // table; one of fewer than 4 bytes goes a byte at a time.
-    asm("movl $0x80808080, %%ebp\n"
-        // As many as are left to keep, or all that are left if fewer.
+    asm(// As many as are left to keep, or all that are left if fewer.
         "20:\n\t movw %[stop], %%bx\n\t subw %%si, %%bx\n\t cmpw %%bx, %%dx\n\t jbe 21f\n\t"
         "movw %%bx, %%dx\n"
         "21:\n\t leaw -4(%%si), %%cx\n\t addw %%dx, %%cx\n\t"
@@ -128,7 +152,7 @@ template <auto& t>
         "53:\n\t addw $8, %%si\n\t addw $8, %%di\n"
         "52:\n\t addw $8, %%si\n\t addw $8, %%di\n"
         "51:\n\t addw $8, %%si\n\t addw $8, %%di\n"
-        "50:\n\t testl %%ebp, %%eax\n\t jnz 7f\n\t movl %%edx, %%eax\n\t"
+        "50:\n\t testl $0x80808080, %%eax\n\t jnz 7f\n\t movl %%edx, %%eax\n\t"
         "addw $4, %%si\n\t addw $4, %%di\n"
         // On to its first such byte: the plain ones before it are in place. Only a last byte
         // may be the call's last, which the CR of a CR LF must not be.
@@ -137,44 +161,43 @@ template <auto& t>
         "incw %%si\n\t incw %%di\n"
         "11:\n\t incw %%si\n\t incw %%di\n"
         "12:\n\t incw %%si\n\t incw %%di\n"
-        // A line end goes out at once; anything else goes through the table from this byte,
-        // which writes over the CR LF put in its place first.
+        // A line end goes out at once, and a byte of 80h or more starts the exact skip;
+        // anything else goes through the table from this byte, which writes over the CR LF
+        // put in its place first.
         "13:\n\t"
         ".if %c[expands]\n\t"
         "movw $%c[crlf], (%%di)\n\t cmpw $%c[crlf], (%%si)\n\t jne 14f\n\t"
         "incw %%si\n\t addl $0x10000, %%edi\n"
         "15:\n\t incw %%si\n\t addw $2, %%di\n\t"
-        ".else\n\t cmpb $%c[lf], (%%si)\n\t jne 5f\n\t incw %%si\n\t .endif\n"
-        // The double word after it: a plain one goes out, and the skip goes on after it.
-        // Else EBX, the skip's bound, becomes the table's index.
+        ".else\n\t cmpb $%c[lf], (%%si)\n\t jne 14f\n\t incw %%si\n\t .endif\n"
+        // The double word after it: a plain one goes out, and the quick skip goes on after
+        // it; one that is plain only to the exact test, the exact skip.
         "16:\n\t cmpw %%cx, %%si\n\t ja 9f\n"
         "18:\n\t lodsl\n\t leal -%c[below](%%eax), %%edx\n\t"
-        "testl %%ebp, %%edx\n\t jnz 17f\n\t movl %%eax, (%%di)\n\t addw $4, %%di\n"
-        // skip
-        "0:\n\t movl $%c[below], %%ebx\n\t leaw 28(%%si), %%dx\n\t cmpw %%cx, %%dx\n\t ja 3f\n"
-        "1:\n\t" TEXTOUT_DOS_PAIR(0) "jnz 50b\n\t" TEXTOUT_DOS_PAIR(8) "jnz 51b\n\t"
-        TEXTOUT_DOS_PAIR(16) "jnz 52b\n"
-        "2:\n\t" TEXTOUT_DOS_PAIR(24) "jnz 53b\n\t"
-        "addw $32, %%si\n\t addw $32, %%di\n\t leaw 28(%%si), %%dx\n\t cmpw %%cx, %%dx\n\t jbe 1b\n"
-        // Fewer than 32 left: while 8 are, the last pair of the round takes them; then a double
-        // word, if 4 are, is tested on its own.
-        "3:\n\t leaw 4(%%si), %%dx\n\t cmpw %%cx, %%dx\n\t ja 16b\n\t"
-        "subw $24, %%si\n\t subw $24, %%di\n\t jmp 2b\n"
-        ".if %c[expands]\n 14:\n\t cmpb $%c[lf], (%%si)\n\t je 15b\n .endif\n"
+        "testl $0x80808080, %%edx\n\t jnz 24f\n\t movl %%eax, (%%di)\n\t addw $4, %%di\n\t"
+        TEXTOUT_DOS_SKIP(TEXTOUT_DOS_QUICK_PAIR, 1, 2, 3)
+        "24:\n\t testl $0x80808080, %%eax\n\t jz 17f\n\t" TEXTOUT_DOS_EXACT "jnz 17f\n\t"
+        "movl %%eax, (%%di)\n\t addw $4, %%di\n"
+        // The skip for text with many bytes of 80h or more, as in any language but English.
+        "30:\n\t" TEXTOUT_DOS_SKIP(TEXTOUT_DOS_EXACT_PAIR, 31, 32, 33)
+        "14:\n\t"
+        ".if %c[expands]\n\t cmpb $%c[lf], (%%si)\n\t je 15b\n\t .endif\n\t"
+        "cmpb $0x80, (%%si)\n\t jae 30b\n"
         // dense
         "5:\n\t cmpw %%cx, %%si\n\t ja 9f\n\t lodsl\n"
         "17:\n\t xorl %%ebx, %%ebx\n"
         "4:\n\t" TEXTOUT_DOS_BYTE("al") TEXTOUT_DOS_BYTE("ah") "shrl $16, %%eax\n\t"
         TEXTOUT_DOS_BYTE("al") TEXTOUT_DOS_BYTE("ah")
         "cmpw %%cx, %%si\n\t ja 8f\n\t lodsl\n\t leal -%c[below](%%eax), %%edx\n\t"
-        "testl %%ebp, %%edx\n\t jnz 4b\n\t"
+        "testl $0x80808080, %%edx\n\t jz 26f\n\t testl $0x80808080, %%eax\n\t jz 4b\n\t"
+        TEXTOUT_DOS_EXACT "jnz 4b\n"
         // A plain one goes out, and the next is tested as after a line end.
-        "movl %%eax, (%%di)\n\t addw $4, %%di\n\t jmp 16b\n"
+        "26:\n\t movl %%eax, (%%di)\n\t addw $4, %%di\n\t jmp 16b\n"
         // Fewer than 4 left, after 4 of the call at least: if the last 4 are plain, so are those
         // of them already out, one for one, and they all go out with one store. Else, or in a
         // call of fewer than 4, the last few bytes go through the table one at a time.
         "9:\n\t movw %%cx, %%bx\n\t subw %%si, %%bx\n\t movl (%%bx,%%si), %%eax\n\t"
-        "leal -%c[below](%%eax), %%edx\n\t testl %%ebp, %%edx\n\t jnz 8f\n\t"
+        "leal -%c[below](%%eax), %%edx\n\t testl $0x80808080, %%edx\n\t jnz 8f\n\t"
         "movl %%eax, (%%bx,%%di)\n\t addw $4, %%bx\n\t addw %%bx, %%si\n\t addw %%bx, %%di\n\t"
         "jmp 10f\n"
         "8:\n\t xorl %%ebx, %%ebx\n\t addw $4, %%cx\n"
@@ -194,7 +217,11 @@ template <auto& t>
         : "eax", "ebx", "ecx", "ebp", "cc", "memory");
 }
 
-#undef TEXTOUT_DOS_PAIR
+#undef TEXTOUT_DOS_LOAD_PAIR
+#undef TEXTOUT_DOS_QUICK_PAIR
+#undef TEXTOUT_DOS_EXACT_PAIR
+#undef TEXTOUT_DOS_SKIP
+#undef TEXTOUT_DOS_EXACT
 #undef TEXTOUT_DOS_BYTE
 
 // Takes bytes from from on until it has kept keep of them or reached end.
