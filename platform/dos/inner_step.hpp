@@ -53,11 +53,23 @@ inline constexpr bool translate_keeps_more = false;
 
 namespace dos {
 
+// The tests flag the bytes below the bound: every special byte, and else only controls, rare
+// in text. It is one above the highest special byte, or the CR for a pass that keeps CRs: the
+// higher the bound, the fewer bytes of 80h and more the quick test flags, and the CR of a CR LF
+// line end must not be one of them.
 template <auto& t>
 inline constexpr unsigned bound = [] {
     unsigned high = 0;
     for (const byte b : specials_of<t>) high = b > high ? b : high;
-    return high + 1;
+    return t.drops(cr) ? high + 1 : cr;
+}();
+
+template <auto& t>
+inline constexpr bool below_bound = [] {
+    for (const byte b : specials_of<t>) {
+        if (b >= bound<t>) return false;
+    }
+    return true;
 }();
 
 // What the table holds for a byte: the bytes to write, how far the output moves, and the count
@@ -135,6 +147,7 @@ void make_table() {
 // with the count of drops in the high half of EDI.
 template <auto& t>
 [[gnu::always_inline]] inline void pass(const byte*& from, std::uint32_t& to, const byte* end, std::size_t keep) {
+    static_assert(below_bound<t>, "the tests find the special bytes below the bound");
     // What the count left to keep is taken from, in 16 bits, which the count never outgrows:
     // for a pass that puts CRs in, from + keep + its drops - SI; else to + keep - DI.
     const auto goal = static_cast<std::uint16_t>(
