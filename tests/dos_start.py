@@ -25,6 +25,8 @@ from unicorn.x86_const import (UC_X86_REG_AX, UC_X86_REG_BX, UC_X86_REG_CS, UC_X
                                UC_X86_REG_EFLAGS, UC_X86_REG_ES, UC_X86_REG_ESI, UC_X86_REG_ESP,
                                UC_X86_REG_SP, UC_X86_REG_SS)
 
+import dos_text
+
 PREFIXES = {0x26, 0x2E, 0x36, 0x3E, 0x64, 0x65, 0x66, 0x67, 0xF0, 0xF2, 0xF3}
 NO_FPU = set(range(0xD8, 0xE0))  # a machine of the day often had no coprocessor
 UNDOCUMENTED = {0xD6, 0xF1}
@@ -276,9 +278,16 @@ WORD = b"D" * 127
 # plain runs of every length up to two of the inner step's rounds, so that it lands at every
 # place in one; then bytes at random.
 RUNS = b"".join(b"a" * n + stop for stop in (b"\n", b"\r\n", b"\r", b"\x1a", b"\0", b"\t",
-                                             b"\x0b", b"\x1b", b"\x9b", b"\xff")
+                                             b"\x0b", b"\x0c", b"\x1b", b"\x8c", b"\x8d",
+                                             b"\x9a", b"\x9b", b"\xff")
                 for n in range(66))
-MIXTURE = RUNS + random.Random(21).randbytes(3000) + b"\r\n" * 40 + b"x\n" * 40 + b"abc"
+# The same after runs of a letter of 80h or more, which the exact skip takes.
+HIGH_RUNS = b"".join(b"\xe0" * n + stop for stop in (b"\n", b"\r\n", b"\r", b"\x1a", b"\x0c", b"a")
+                     for n in range(66))
+MIXTURE = RUNS + HIGH_RUNS + random.Random(21).randbytes(3000) + b"\r\n" * 40 + b"x\n" * 40 + b"abc"
+# Reads that move less than they were asked, in turn.
+SHORT_READS = (512, 100, 1, 37, 511, 3, 300)
+
 # The 12 CRs of the first read leave room for 12 more bytes in TOCRLF's first block, and the
 # twelfth of them is a CR whose LF is the first byte past them.
 SPLIT = (b"a" * 40 + b"\r\n") * 12 + b"a" * 19 + b"\r\n" + b"b" * 500
@@ -321,11 +330,11 @@ def writes(program, text, device):
 
 
 def converts(program, cpu=I386, block=0x10000, device=False, count=None, tail=b" IN.TXT\r",
-             name=b"IN.TXT", sp=None, text=TEXT):
+             name=b"IN.TXT", sp=None, text=TEXT, short=None):
     """The program opens the file named by the tail's first word, and converts it, in the
     writes that its blocks make."""
     run = Run(program.image, cpu, block=block, count=count, tail=tail, files={name: text},
-              device=device, sp=sp)
+              device=device, sp=sp, short=short)
     found = problems(run, 0, opened=[name], output=program.convert(text))
     expected = writes(program, text, device)
     if not found and run.writes != expected:
@@ -366,6 +375,11 @@ def cases(p):
         ("the same to a device", lambda: converts(p, block=p.fits, device=True)),
         ("every stop after every run length, and random bytes", lambda: converts(p, text=MIXTURE)),
         ("a CR LF split between two blocks", lambda: converts(p, text=SPLIT)),
+        ("every stop after every run length, with short reads",
+         lambda: converts(p, text=MIXTURE, short=SHORT_READS)),
+        ("prose in every language, with short reads",
+         lambda: [f"{title}: {f}" for title, text in dos_text.language_texts(6 * 1024)
+                  for f in converts(p, text=text, short=SHORT_READS)]),
         ("every short length",
          lambda: [f for n in range(1, 40) for f in converts(p, text=MIXTURE[:n])]),
         ("a 12 KiB block with SP at FFFEh, a conversion inside the block",
