@@ -153,6 +153,7 @@ template <auto& t>
     const auto goal = static_cast<std::uint16_t>(
         (t.expands() ? reinterpret_cast<std::uintptr_t>(from) : to) + keep);
     const auto stop = static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(end));
+    const auto cap = static_cast<std::uint16_t>(stop - 4);
     // A call begins as the text after a line end does, so that dense text goes straight to the
     // table; one of fewer than 4 bytes goes a byte at a time.
     asm(// As many as are left to keep, or all that are left if fewer.
@@ -180,7 +181,7 @@ template <auto& t>
         "13:\n\t"
         ".if %c[expands]\n\t"
         "movw $%c[crlf], (%%di)\n\t cmpw $%c[crlf], (%%si)\n\t jne 14f\n\t"
-        "incw %%si\n\t addl $0x10000, %%edi\n"
+        "incw %%si\n\t addl $0x10000, %%edi\n\t cmpw %[cap], %%cx\n\t adcw $0, %%cx\n"
         "15:\n\t incw %%si\n\t addw $2, %%di\n\t"
         ".else\n\t cmpb $%c[lf], (%%si)\n\t jne 14f\n\t incw %%si\n\t .endif\n"
         // The double word after it: a plain one goes out, and the quick skip goes on after
@@ -229,7 +230,7 @@ template <auto& t>
         : "+S"(from), "+D"(to), "+d"(keep)
         : [below] "i"(bound<t> * 0x01010101u), [table] "i"(table<t>),
           [expands] "i"(t.expands()), [lf] "i"(lf), [crlf] "i"(cr | lf << 8), [goal] "m"(goal),
-          [stop] "m"(stop)
+          [stop] "m"(stop), [cap] "m"(cap)
         : "eax", "ebx", "ecx", "ebp", "cc", "memory");
 }
 
