@@ -211,12 +211,9 @@ template <auto& t>
         // of them already out, one for one, and they all go out with one store. Else, or in a
         // call of fewer than 4, the last few bytes go through the table one at a time.
         "9:\n\t movw %%cx, %%bx\n\t subw %%si, %%bx\n\t movl (%%bx,%%si), %%eax\n\t"
-        "leal -%c[below](%%eax), %%edx\n\t testl $0x80808080, %%edx\n\t jnz 28f\n"
-        "27:\n\t movl %%eax, (%%bx,%%di)\n\t addw $4, %%bx\n\t addw %%bx, %%si\n\t"
-        "addw %%bx, %%di\n\t jmp 10f\n"
-        ".subsection 1\n"
-        "28:\n\t" TEXTOUT_DOS_EXACT "jz 27b\n\t jmp 8f\n"
-        ".previous\n"
+        "leal -%c[below](%%eax), %%edx\n\t" TEXTOUT_DOS_EXACT "jnz 8f\n\t"
+        "movl %%eax, (%%bx,%%di)\n\t addw $4, %%bx\n\t addw %%bx, %%si\n\t addw %%bx, %%di\n\t"
+        "jmp 10f\n"
         "8:\n\t xorl %%ebx, %%ebx\n\t addw $4, %%cx\n"
         "19:\n\t cmpw %%cx, %%si\n\t jae 10f\n\t movb (%%si), %%al\n\t incw %%si\n\t"
         TEXTOUT_DOS_BYTE("al") "jmp 19b\n"
