@@ -1,20 +1,28 @@
 // SPDX-License-Identifier: ISC
 // The inner step on DOS, for a 386 in real mode, where a taken jump costs ten clocks or so, a
-// byte-at-a-time scan eight a byte, and a load from a table four. The pass goes in three gears:
+// byte-at-a-time scan eight a byte, and a load from a table four. The pass takes bytes until it
+// has kept as many as it is asked for, or none are left, and goes in four gears:
 //
-//   while bytes are left:
+//   while bytes are left to take and to keep:
 //       skip:  while 8 bytes are left and no double word of them may hold a special byte,
-//              store them at to
+//              store them at to; the quick skip tests for bytes below the bound, and takes a
+//              byte of 80h or more for one now and then; the exact skip does not
 //       line:  in the double word that stopped it, from its first byte that may be special:
-//              a line end goes out at once, and so does the double word after it if plain
+//              a line end goes out at once, and so does the double word after it if plain;
+//              a byte of 80h or more hands over to the exact skip
 //       dense: else put the double words through the table, a byte at a time, until two
 //              plain ones in a row
 //
-// - The bound is one above the highest special byte (1Bh for TOCRLF, 0Bh for TOCR). In
-//   x - bound (each byte) the top bit is set in each byte below the bound and in each byte of
-//   80h + bound or more, and may be set above either by a borrow: so a double word with none
-//   set holds no special byte, and one with some set is sent through the table, which is exact.
-//   Text with many bytes of 80h + bound or more goes at the dense pace, never wrong.
+// - The bound is one above the highest special byte (1Bh for TOCRLF), or the CR for a pass
+//   that keeps CRs (0Dh for TOCR): the higher it is, the fewer letters of 80h and more the
+//   quick test flags, but the CR of every CR LF line must stay plain to it. In x - bound (each
+//   byte) the top bit is set in each byte below the bound and in each byte of 80h + bound or
+//   more, and may be set above either by a borrow: so a double word with none set holds no
+//   special byte. The exact test also takes the top bit of the byte itself away, and flags
+//   only bytes below the bound, but costs three instructions more a double word: English goes
+//   by the quick skip, and text in any other language by the exact one, from the double word
+//   after each line end on or from its first letter that the quick test flags. Either test is
+//   only a sieve: what it flags goes through the table, which is exact.
 // - A skip stores each double word before it tests it, so plain text is copied as it is
 //   scanned; the bytes of a double word that stops it are then written again from its first
 //   one that may be special. So the pass may write up to eight bytes past the end of its output.
@@ -31,6 +39,11 @@
 //   leaves as CR LF), how far the output moves (0 for a dropped byte), and 1 for a dropped
 //   byte, which adds to the high half of EDI: so the pass counts what it drops for nothing, and
 //   no byte costs a jump of its own.
+// - The pass goes first over as many bytes as it is asked to keep. Each CR of a CR LF that
+//   TOCRLF drops takes that end one byte further, up to the last byte it is given, for two
+//   instructions; where other drops leave it short, it goes on over as many more bytes, and
+//   so on: a call keeps all it is asked for at once, in the one block of assembly, and the
+//   stream calls it once for the block it fills and once for the next.
 // - All of it is one block of assembly: the compiler's 16-bit code, with 32-bit addresses and
 //   every pointer on the stack, costs twice the clocks.
 //
@@ -53,10 +66,7 @@ inline constexpr bool translate_keeps_more = false;
 
 namespace dos {
 
-// The tests flag the bytes below the bound: every special byte, and else only controls, rare
-// in text. It is one above the highest special byte, or the CR for a pass that keeps CRs: the
-// higher the bound, the fewer bytes of 80h and more the quick test flags, and the CR of a CR LF
-// line end must not be one of them.
+// The tests flag the bytes below it: every special byte, and else only controls, rare in text.
 template <auto& t>
 inline constexpr unsigned bound = [] {
     unsigned high = 0;
@@ -141,19 +151,21 @@ void make_table() {
     "addl %c[table]+4(,%%ebx,8), %%edi\n\t"
 
 // The pass from from on, to to, until it has kept keep bytes or reached end. It goes over as
-// many bytes as are left to keep, or all that are left if fewer; then, for what it dropped, as
-// many more, and so on. SI, DI and CX (the end of the bytes it goes over, less 4) are offsets
-// in the segment, and no buffer lies below its 256th byte, so none of them wraps; DI comes back
-// with the count of drops in the high half of EDI.
+// many bytes as are left to keep, or all that are left if fewer, and a byte further for each
+// CR of a CR LF that it drops, up to end; then, for what else it dropped, as many more, and so
+// on. SI, DI and CX (the end of the bytes it goes over, less 4) are offsets in the segment,
+// and no buffer lies below its 256th byte, so none of them wraps; DI comes back with the count
+// of drops in the high half of EDI.
 template <auto& t>
 [[gnu::always_inline]] inline void pass(const byte*& from, std::uint32_t& to, const byte* end, std::size_t keep) {
     static_assert(below_bound<t>, "the tests find the special bytes below the bound");
-    // What the count left to keep is taken from, in 16 bits, which the count never outgrows:
-    // for a pass that puts CRs in, from + keep + its drops - SI; else to + keep - DI.
+    // What the count left to keep is taken from, in 16 bits, which a count of no more than a
+    // block never outgrows: for a pass that puts CRs in, from + keep + its drops - SI; else
+    // to + keep - DI.
     const auto goal = static_cast<std::uint16_t>(
         (t.expands() ? reinterpret_cast<std::uintptr_t>(from) : to) + keep);
     const auto stop = static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(end));
-    const auto cap = static_cast<std::uint16_t>(stop - 4);
+    const auto cap = static_cast<std::uint16_t>(stop - 4);  // the furthest CX goes
     // A call begins as the text after a line end does, so that dense text goes straight to the
     // table; one of fewer than 4 bytes goes a byte at a time.
     asm(// As many as are left to keep, or all that are left if fewer.
@@ -181,6 +193,7 @@ template <auto& t>
         "13:\n\t"
         ".if %c[expands]\n\t"
         "movw $%c[crlf], (%%di)\n\t cmpw $%c[crlf], (%%si)\n\t jne 14f\n\t"
+        // Its CR is dropped, and takes CX one further while it is below the cap.
         "incw %%si\n\t addl $0x10000, %%edi\n\t cmpw %[cap], %%cx\n\t adcw $0, %%cx\n"
         "15:\n\t incw %%si\n\t addw $2, %%di\n\t"
         ".else\n\t cmpb $%c[lf], (%%si)\n\t jne 14f\n\t incw %%si\n\t .endif\n"
