@@ -39,7 +39,7 @@ except ImportError as missing:
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests"))
 import dos_text  # noqa: E402 (the texts of the tests)
-from dos_start import I386, Program, Run, tocr, tocrlf  # noqa: E402 (the emulator of the tests)
+from dos_start import BASE, I386, Program, Run, tocr, tocrlf  # noqa: E402 (the emulator of the tests)
 
 # The 80386's clocks in real mode, by mnemonic and operand form: r a register, m memory, i an
 # immediate, in the order of the operands (so "rm" loads, "mr" stores or updates memory).
@@ -349,21 +349,22 @@ def profile(build, name, shape, size):
     print(f"{name} on {title}: {clock.total() / size:.2f} clocks a byte on a 386DX, "
           f"{(clock.total() - clock.clocks) / size:.2f} of them split bus cycles")
     by_instruction = clock.by_instruction + clock.split_by_instruction
-    # The functions, from the map: each runs from its address to the next one's.
-    starts = sorted({int(a, 16): name.split("(")[0] for a, name in re.findall(
-        r"^\s+0x([0-9a-f]+)\s+([A-Za-z_][^=\n]*)$", (build / "dos" / f"{name}.map").read_text(), re.M)
-        if int(a, 16) >= 0x100}.items())
+    # The functions, from the map, without their template arguments: each runs from its
+    # address to the next one's.
+    symbols = re.findall(r"^\s+0x([0-9a-f]+)\s+([A-Za-z_][^=\n]*)$",
+                         (build / "dos" / f"{name}.map").read_text(), re.M)
+    starts = sorted((int(at, 16), re.sub(r"<.*", "", symbol.split("(")[0]).split()[-1])
+                    for at, symbol in symbols if int(at, 16) >= 0x100)
     by_function = Counter()
     for address, clocks in by_instruction.items():
-        offset = address - 0x10000
-        by_function[next((n for a, n in reversed(starts) if a <= offset), "?")] += clocks
+        offset = address - BASE
+        by_function[next((f for at, f in reversed(starts) if at <= offset), "?")] += clocks
     for function, clocks in by_function.most_common():
         print(f"{clocks / size:8.3f}  {function}")
     print()
-    for address, clocks in by_instruction.most_common(int(__import__("os").environ.get("TOP", 40))):
+    for address, clocks in by_instruction.most_common(40):
         print(f"{clocks / size:8.3f}  {clock.split_by_instruction[address] / size:6.3f}  "
-              f"{address - 0x10000:04X}h  {clock.decoded[address].text}")
-
+              f"{address - BASE:04X}h  {clock.decoded[address].text}")
 
 def main(args):
     if "--check" in args:
