@@ -120,8 +120,9 @@ class Run:
         uc.hook_add(UC_HOOK_CODE, self.on_instruction)
         uc.hook_add(UC_HOOK_INTR, self.on_interrupt)
         if watch_memory:
-            uc.hook_add(UC_HOOK_MEM_READ | UC_HOOK_MEM_WRITE,
-                        lambda uc, access, address, size, value, _: watch_memory(address - BASE, size))
+            def on_access(uc, access, address, size, value, _):
+                watch_memory(address - BASE, size)
+            uc.hook_add(UC_HOOK_MEM_READ | UC_HOOK_MEM_WRITE, on_access)
         # Only the PSP and what lies past the block are watched.
         for begin, end in ((BASE, BASE + 0xFF), (BASE + self.block, BASE + 0xFFFF)):
             if begin <= end:
