@@ -123,8 +123,8 @@ void make_table() {
     "testl $0x80808080, %%edx\n\t"
 #define TEXTOUT_DOS_EXACT_PAIR(at)                                                      \
     TEXTOUT_DOS_LOAD_PAIR(at)                                                           \
-    "leal -%c[below](%%eax), %%ebx\n\t leal -%c[below](%%edx), %%ebp\n\t"                \
-    "notl %%eax\n\t notl %%edx\n\t andl %%ebx, %%eax\n\t andl %%ebp, %%edx\n\t"          \
+    "leal -%c[below](%%eax), %%ebx\n\t notl %%eax\n\t andl %%ebx, %%eax\n\t"              \
+    "leal -%c[below](%%edx), %%ebx\n\t notl %%edx\n\t andl %%ebx, %%edx\n\t"              \
     "orl %%eax, %%edx\n\t testl $0x80808080, %%edx\n\t"
 
 // The skip with the given test, in rounds of four pairs from the given label on: a pair that
@@ -139,9 +139,9 @@ void make_table() {
     "subw $24, %%si\n\t subw $24, %%di\n\t jmp " #last "b\n"
 
 // The bytes of the double word in EAX that lie below the bound, in the top bits of EDX,
-// which holds EAX less the bound in each byte; EBP is lost.
+// which holds EAX less the bound in each byte.
 #define TEXTOUT_DOS_EXACT                                                               \
-    "movl %%eax, %%ebp\n\t notl %%ebp\n\t andl %%ebp, %%edx\n\t testl $0x80808080, %%edx\n\t"
+    "notl %%eax\n\t andl %%eax, %%edx\n\t notl %%eax\n\t testl $0x80808080, %%edx\n\t"
 
 // The byte in the given register through the table.
 #define TEXTOUT_DOS_BYTE(reg)                                                           \
@@ -168,7 +168,8 @@ template <auto& t>
     const auto cap = static_cast<std::uint16_t>(stop - 4);  // the furthest CX goes
     // A call begins as the text after a line end does, so that dense text goes straight to the
     // table; one of fewer than 4 bytes goes a byte at a time.
-    asm(// As many as are left to keep, or all that are left if fewer.
+    asm(".if %c[expands]\n\t movw %[cap], %%bp\n .endif\n"
+        // As many as are left to keep, or all that are left if fewer.
         "20:\n\t movw %[stop], %%bx\n\t subw %%si, %%bx\n\t cmpw %%bx, %%dx\n\t jbe 21f\n\t"
         "movw %%bx, %%dx\n"
         "21:\n\t leaw -4(%%si), %%cx\n\t addw %%dx, %%cx\n\t"
@@ -193,8 +194,8 @@ template <auto& t>
         "13:\n\t"
         ".if %c[expands]\n\t"
         "movw $%c[crlf], (%%di)\n\t cmpw $%c[crlf], (%%si)\n\t jne 14f\n\t"
-        // Its CR is dropped, and takes CX one further while it is below the cap.
-        "incw %%si\n\t addl $0x10000, %%edi\n\t cmpw %[cap], %%cx\n\t adcw $0, %%cx\n"
+        // Its CR is dropped, and takes CX one further while it is below the cap, in BP.
+        "incw %%si\n\t addl $0x10000, %%edi\n\t cmpw %%bp, %%cx\n\t adcw $0, %%cx\n"
         "15:\n\t incw %%si\n\t addw $2, %%di\n\t"
         ".else\n\t cmpb $%c[lf], (%%si)\n\t jne 14f\n\t incw %%si\n\t .endif\n"
         // The double word after it: a plain one goes out, and the quick skip goes on after
