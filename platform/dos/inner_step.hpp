@@ -127,14 +127,19 @@ void make_table() {
     "leal -%c[below](%%edx), %%ebx\n\t notl %%edx\n\t andl %%ebx, %%edx\n\t"              \
     "orl %%eax, %%edx\n\t testl $0x80808080, %%edx\n\t"
 
+// CF and ZF clear unless a round of the skip is left before CX + 4. TOCR, whose BP is free,
+// keeps CX - 28 there.
+#define TEXTOUT_DOS_ROUND_LEFT                                                          \
+    ".if %c[expands]\n\t leaw 28(%%si), %%dx\n\t cmpw %%cx, %%dx\n\t"                   \
+    ".else\n\t cmpw %%bp, %%si\n\t .endif\n\t"
+
 // The skip with the given test, in rounds of four pairs from the given label on: a pair that
 // may hold a special byte goes to 50b to 53b; fewer than 8 bytes left go to 16b.
 #define TEXTOUT_DOS_SKIP(pair, round, last, tail)                                       \
-    "leaw 28(%%si), %%dx\n\t cmpw %%cx, %%dx\n\t ja " #tail "f\n"                      \
+    TEXTOUT_DOS_ROUND_LEFT "ja " #tail "f\n"                                             \
     #round ":\n\t" pair(0) "jnz 50b\n\t" pair(8) "jnz 51b\n\t" pair(16) "jnz 52b\n"     \
     #last ":\n\t" pair(24) "jnz 53b\n\t"                                               \
-    "addw $32, %%si\n\t addw $32, %%di\n\t leaw 28(%%si), %%dx\n\t cmpw %%cx, %%dx\n\t"  \
-    "jbe " #round "b\n"                                                                  \
+    "addw $32, %%si\n\t addw $32, %%di\n\t" TEXTOUT_DOS_ROUND_LEFT "jbe " #round "b\n"     \
     #tail ":\n\t leaw 4(%%si), %%dx\n\t cmpw %%cx, %%dx\n\t ja 16b\n\t"                \
     "subw $24, %%si\n\t subw $24, %%di\n\t jmp " #last "b\n"
 
@@ -173,6 +178,7 @@ template <auto& t>
         "20:\n\t movw %[stop], %%bx\n\t subw %%si, %%bx\n\t cmpw %%bx, %%dx\n\t jbe 21f\n\t"
         "movw %%bx, %%dx\n"
         "21:\n\t leaw -4(%%si), %%cx\n\t addw %%dx, %%cx\n\t"
+        ".if !%c[expands]\n\t leaw -28(%%ecx), %%bp\n\t .endif\n\t"
         "cmpw %%cx, %%si\n\t ja 8f\n\t jmp 18f\n"
         // A pair stopped the skip: SI and DI go to the double word that may hold a special
         // byte, already stored, with the top bit of each byte of EAX set where one may be.
@@ -249,6 +255,7 @@ template <auto& t>
 #undef TEXTOUT_DOS_QUICK_PAIR
 #undef TEXTOUT_DOS_EXACT_PAIR
 #undef TEXTOUT_DOS_SKIP
+#undef TEXTOUT_DOS_ROUND_LEFT
 #undef TEXTOUT_DOS_EXACT
 #undef TEXTOUT_DOS_BYTE
 
