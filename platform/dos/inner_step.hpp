@@ -133,15 +133,16 @@ void make_table() {
     ".if %c[expands]\n\t leaw 28(%%si), %%dx\n\t cmpw %%cx, %%dx\n\t"                   \
     ".else\n\t cmpw %%bp, %%si\n\t .endif\n\t"
 
-// The skip with the given test, in rounds of four pairs from the given label on: a pair that
-// may hold a special byte goes to 50b to 53b; fewer than 8 bytes left go to 16b.
-#define TEXTOUT_DOS_SKIP(pair, round, last, tail)                                       \
+// The skip with the given test, in rounds of four pairs from the given label on, and then a
+// pair at a time: a pair that may hold a special byte goes to 50b to 53b; fewer than 8 bytes
+// left go to 16b.
+#define TEXTOUT_DOS_SKIP(pair, round, tail)                                             \
     TEXTOUT_DOS_ROUND_LEFT "ja " #tail "f\n"                                             \
-    #round ":\n\t" pair(0) "jnz 50b\n\t" pair(8) "jnz 51b\n\t" pair(16) "jnz 52b\n"     \
-    #last ":\n\t" pair(24) "jnz 53b\n\t"                                               \
+    #round ":\n\t" pair(0) "jnz 50b\n\t" pair(8) "jnz 51b\n\t" pair(16) "jnz 52b\n\t"  \
+    pair(24) "jnz 53b\n\t"                                                               \
     "addw $32, %%si\n\t addw $32, %%di\n\t" TEXTOUT_DOS_ROUND_LEFT "jbe " #round "b\n"     \
     #tail ":\n\t leaw 4(%%si), %%dx\n\t cmpw %%cx, %%dx\n\t ja 16b\n\t"                \
-    "subw $24, %%si\n\t subw $24, %%di\n\t jmp " #last "b\n"
+    pair(0) "jnz 50b\n\t addw $8, %%si\n\t addw $8, %%di\n\t jmp " #tail "b\n"
 
 // The bytes of the double word in EAX that lie below the bound, in the top bits of EDX,
 // which holds EAX less the bound in each byte.
@@ -209,11 +210,11 @@ template <auto& t>
         "16:\n\t cmpw %%cx, %%si\n\t ja 9f\n"
         "18:\n\t lodsl\n\t leal -%c[below](%%eax), %%edx\n\t"
         "testl $0x80808080, %%edx\n\t jnz 24f\n\t movl %%eax, (%%di)\n\t addw $4, %%di\n\t"
-        TEXTOUT_DOS_SKIP(TEXTOUT_DOS_QUICK_PAIR, 1, 2, 3)
+        TEXTOUT_DOS_SKIP(TEXTOUT_DOS_QUICK_PAIR, 1, 3)
         "24:\n\t testl $0x80808080, %%eax\n\t jz 17f\n\t" TEXTOUT_DOS_EXACT "jnz 17f\n\t"
         "movl %%eax, (%%di)\n\t addw $4, %%di\n"
         // The skip for text with many bytes of 80h or more, as in any language but English.
-        "30:\n\t" TEXTOUT_DOS_SKIP(TEXTOUT_DOS_EXACT_PAIR, 31, 32, 33)
+        "30:\n\t" TEXTOUT_DOS_SKIP(TEXTOUT_DOS_EXACT_PAIR, 31, 33)
         "14:\n\t"
         ".if %c[expands]\n\t cmpb $%c[lf], (%%si)\n\t je 15b\n\t .endif\n\t"
         "cmpb $0x80, (%%si)\n\t jae 30b\n"
