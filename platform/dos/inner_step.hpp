@@ -231,13 +231,12 @@ template <auto& t>
         // Fewer than 4 left, after 4 of the call at least: if the last 4 are plain, so are those
         // of them already out, one for one, and they all go out with one store. Else, or in a
         // call of fewer than 4, the last few bytes go through the table one at a time.
-        "9:\n\t movw %%cx, %%bx\n\t subw %%si, %%bx\n\t movl (%%bx,%%si), %%eax\n\t"
-        "leal -%c[below](%%eax), %%edx\n\t" TEXTOUT_DOS_EXACT "jnz 8f\n\t"
-        "movl %%eax, (%%bx,%%di)\n\t addw $4, %%bx\n\t addw %%bx, %%si\n\t addw %%bx, %%di\n\t"
-        "jmp 10f\n"
         "8:\n\t xorl %%ebx, %%ebx\n\t addw $4, %%cx\n"
         "19:\n\t cmpw %%cx, %%si\n\t jae 10f\n\t movb (%%si), %%al\n\t incw %%si\n\t"
         TEXTOUT_DOS_BYTE("al") "jmp 19b\n"
+        "9:\n\t movw %%cx, %%bx\n\t subw %%si, %%bx\n\t movl (%%bx,%%si), %%eax\n\t"
+        "leal -%c[below](%%eax), %%edx\n\t" TEXTOUT_DOS_EXACT "jnz 8b\n\t"
+        "movl %%eax, (%%bx,%%di)\n\t addw $4, %%bx\n\t addw %%bx, %%si\n\t addw %%bx, %%di\n"
         // Done where no bytes are left, or none are left to keep; else the pass goes on.
         "10:\n\t cmpw %[stop], %%si\n\t je 22f\n\t"
         ".if %c[expands]\n\t movl %%edi, %%edx\n\t shrl $16, %%edx\n\t addw %[goal], %%dx\n\t"
