@@ -66,7 +66,8 @@ inline constexpr bool translate_keeps_more = false;
 
 namespace dos {
 
-// The tests flag the bytes below it: every special byte, and else only controls, rare in text.
+// The bound, below which the tests flag a byte: every special byte lies below it, and else only
+// controls, rare in text.
 template <auto& t>
 inline constexpr unsigned bound = [] {
     unsigned high = 0;
@@ -127,8 +128,8 @@ void make_table() {
     "leal -%c[below](%%edx), %%ebx\n\t notl %%edx\n\t andl %%ebx, %%edx\n\t"              \
     "orl %%eax, %%edx\n\t testl $0x80808080, %%edx\n\t"
 
-// CF and ZF clear unless a round of the skip is left before CX + 4. TOCR, whose BP is free,
-// keeps CX - 28 there.
+// Flags on which JA jumps where fewer than 32 bytes, a round of the skip, are left before
+// CX + 4. TOCR, whose BP is free, keeps CX - 28 there.
 #define TEXTOUT_DOS_ROUND_LEFT                                                          \
     ".if %c[expands]\n\t leaw 28(%%si), %%dx\n\t cmpw %%cx, %%dx\n\t"                   \
     ".else\n\t cmpw %%bp, %%si\n\t .endif\n\t"
