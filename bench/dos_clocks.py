@@ -1,28 +1,37 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: ISC
 """What a real 386 pays for the .COM programs: each instruction that runs under the emulator is
-charged the clocks of the 80386's real-mode timing table below, so the figures are clocks, not
-DOSBox's cycles (about one an instruction, or one a string iteration, whatever it is). The int 21h
-calls are left out: they are DOS's time and the disk's, the same for any program.
+charged the clocks of the 80386's real-mode timing table below, and each data access the bus
+cycles it takes, so the figures are clocks, not DOSBox's cycles (about one an instruction, or one
+a string iteration, whatever it is). The int 21h calls are left out: they are DOS's time and the
+disk's, the same for any program.
 
 Usage: dos_clocks.py BUILD [--size KIB] [--check] [--profile PROGRAM SHAPE]
   BUILD holds dos/TOCRLF.COM, dos/TOCR.COM (with their maps) and bench/BLOCKCPY.COM.
   --check   only runs the model on a few loops counted by hand, and fails if it disagrees.
-  --profile prints where one program's clocks go on one shape.
+  --profile prints where one program's clocks go on one shape, on a 386DX.
 
-The model charges what the manual's table charges, and no more: it takes the prefetch queue as
-full (no wait for code), memory as zero-wait, and unaligned operands as aligned. Prefixes cost
-nothing of their own on a 386, but count in the m of a jump to them.
+The table's clocks take the prefetch queue as full (no wait for code) and each operand as one
+bus cycle of 2 clocks. The bus then adds what the table leaves out: a 386DX has a 32-bit bus, so
+a word or double word that crosses a 4-byte boundary takes a second cycle; a 386SX has a 16-bit
+bus, so a double word takes two and one at an odd address three, and a word at an odd address
+two. Each cycle past the first costs 2 clocks more. For the record, each bus also runs with one
+wait state, one clock more for every cycle, as memory without a cache had it; the headline is
+the 386DX with none. Prefixes cost nothing of their own on a 386, but count in the m of a jump
+to them.
 """
 
+import multiprocessing
 import random
+import re
 import sys
 from collections import Counter
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests"))
-# The emulator of the tests, which is skipped without unicorn and capstone.
-from dos_start import I386, Program, Run, tocr, tocrlf  # noqa: E402
+# The emulator and the texts of the tests; the emulator is skipped without unicorn and capstone.
+import dos_text  # noqa: E402
+from dos_start import BASE, I386, Program, Run, tocr, tocrlf  # noqa: E402
 from capstone import CS_ARCH_X86, CS_MODE_16, Cs  # noqa: E402
 from capstone.x86 import X86_OP_IMM, X86_OP_MEM, X86_OP_REG  # noqa: E402
 from unicorn.x86_const import UC_X86_REG_ECX  # noqa: E402
@@ -115,17 +124,46 @@ class Instruction:
                                                 and o.mem.base and o.mem.index)
 
 
+# Each bus: its width in bytes, and its wait states a cycle.
+BUSES = {"386DX": (4, 0), "386SX": (2, 0), "386DX, 1 wait state": (4, 1),
+         "386SX, 1 wait state": (2, 1)}
+BUS_CYCLE = 2
+
+
+def cycles(width, offset, size):
+    """The bus cycles of one access: one for each aligned piece of the bus's width it touches."""
+    return (offset % width + size + width - 1) // width
+
+
 class Clock:
     """Charges each instruction as it runs. A string instruction with a REP prefix, and a
-    transfer, are charged when the next instruction shows the count or where it went."""
+    transfer, are charged when the next instruction shows the count or where it went. The bus
+    is counted apart, as accesses and the cycles each bus takes for them, so that one run gives
+    the clocks of every bus."""
 
     def __init__(self):
         self.clocks = 0
         self.decoded = {}
         self.pending = None
         self.by_instruction = Counter()
+        self.at = None  # the instruction whose accesses come in
+        self.accesses = 0
+        self.cycles = {4: 0, 2: 0}
+        self.split_by_instruction = Counter()
+
+    def total(self, bus="386DX"):
+        width, waits = BUSES[bus]
+        return (self.clocks + BUS_CYCLE * (self.cycles[width] - self.accesses)
+                + waits * self.cycles[width])
+
+    def watch_memory(self, offset, size):
+        self.accesses += 1
+        for width in self.cycles:
+            self.cycles[width] += cycles(width, offset, size)
+        self.split_by_instruction[self.at] += BUS_CYCLE * (cycles(4, offset, size) - 1)
 
     def watch(self, uc, address, size):
+        self.at = address
         insn = self.decoded.get(address)
         if insn is None:
             insn = self.decoded[address] = Instruction(address, bytes(uc.mem_read(address, 16)))
@@ -160,100 +198,141 @@ class Clock:
         self.by_instruction[insn.address] += clocks
 
 
-# Loops counted by hand from the table: machine code, what it is, and the clocks it must cost.
-# Each ends with MOV AX,4C00h (2) and INT 21h (not charged).
+# Loops counted by hand, from the table and the bus: machine code, what it is, and the clocks it
+# must cost on each bus, in the order of BUSES. Each ends with MOV AX,4C00h (2) and INT 21h (not
+# charged). The emulated SI starts at 0 and SP at FFFEh.
+def same(clocks):
+    """The clocks of a case whose bus cycles cost the same on every bus: none, or bytes alone."""
+    return (clocks,) * 4
+
+
 HAND_COUNTED = [
     ("b96400 49 75fd b8004c cd21",
      "MOV CX,100 (2); DEC CX (2) and JNZ back (7+1 taken, 3 not) 100 times",
-     2 + 100 * 2 + 99 * 8 + 3 + 2),
+     same(2 + 100 * 2 + 99 * 8 + 3 + 2)),
     ("be0010 bf0020 b98000 f366a5 b8004c cd21",
-     "three MOVs (2 each); REP MOVSD of 128 dwords (7+4n)",
-     3 * 2 + 7 + 4 * 128 + 2),
+     "three MOVs (2 each); REP MOVSD of 128 aligned double words (7+4n): each of the 256 "
+     "accesses two cycles on an SX (2 more), and a wait state in each cycle",
+     (3 * 2 + 7 + 4 * 128 + 2, 3 * 2 + 7 + 4 * 128 + 2 + 256 * 2,
+      3 * 2 + 7 + 4 * 128 + 2 + 256, 3 * 2 + 7 + 4 * 128 + 2 + 256 * 2 + 512)),
     ("c606001101 bf0010 b90004 b001 f2ae b8004c cd21",
-     "a 1 stored at 1100h, three MOVs (2 each); REPNE SCASB finds it at the 257th byte (5+8n)",
-     2 + 3 * 2 + 5 + 8 * 257 + 2),
+     "a 1 stored at 1100h, three MOVs (2 each); REPNE SCASB finds it at the 257th byte (5+8n): "
+     "258 byte accesses, a cycle each on either bus",
+     (2 + 3 * 2 + 5 + 8 * 257 + 2,) * 2 + (2 + 3 * 2 + 5 + 8 * 257 + 2 + 258,) * 2),
     ("bb0010 e80500 b8004c cd21 668b07 660300 c3",
-     "MOV BX (2); CALL (7, m=3); MOV EAX,[BX] (4); ADD EAX,[BX+SI] (6+1); RET (10, m=2)",
-     2 + 7 + 3 + 4 + 7 + 10 + 2 + 2),
+     "MOV BX (2); CALL (7, m=3) pushes a word at FFFCh; MOV EAX,[BX] (4) and ADD EAX,[BX+SI] "
+     "(6+1) at 1000h, each two cycles on an SX; RET (10, m=2) pops the word",
+     (2 + 7 + 3 + 4 + 7 + 10 + 2 + 2, 2 + 7 + 3 + 4 + 7 + 10 + 2 + 2 + 2 * 2,
+      2 + 7 + 3 + 4 + 7 + 10 + 2 + 2 + 4, 2 + 7 + 3 + 4 + 7 + 10 + 2 + 2 + 2 * 2 + 6)),
     ("b90300 31c0 40 e2fd b8004c cd21",
      "MOV CX,3 (2); XOR AX,AX (2); INC AX (2) 3 times, LOOP back (11+1) twice, then on (11)",
-     2 + 2 + 3 * 2 + 2 * 12 + 11 + 2),
+     same(2 + 2 + 3 * 2 + 2 * 12 + 11 + 2)),
+    ("bb0110 668b07 894702 8b4701 668b5703 b8004c cd21",
+     "MOV BX,1001h (2); MOV EAX,[BX] (4), a double word at 1001h: 2 cycles on a DX, 3 on an SX; "
+     "MOV [BX+2],AX (2), a word at 1003h: 2 on either; MOV AX,[BX+1] (4), a word at 1002h: 1 "
+     "on either; MOV EDX,[BX+3] (4), a double word at 1004h: 1 on a DX, 2 on an SX",
+     (18 + 2 * (6 - 4), 18 + 2 * (8 - 4), 18 + 2 * (6 - 4) + 6, 18 + 2 * (8 - 4) + 8)),
+    ("be0210 bf0020 b90400 f366a5 b8004c cd21",
+     "three MOVs (2 each); REP MOVSD of 4 double words (7+4n) from 1002h to 2000h: each read 2 "
+     "cycles on either bus, each write 1 on a DX and 2 on an SX",
+     (31 + 2 * (12 - 8), 31 + 2 * (16 - 8), 31 + 2 * (12 - 8) + 12, 31 + 2 * (16 - 8) + 16)),
+    ("6650 6658 b8004c cd21",
+     "PUSH EAX (2) and POP EAX (4) with SP at FFFEh: a double word at FFFAh, 2 cycles on either "
+     "bus",
+     (8 + 2 * 2, 8 + 2 * 2, 8 + 2 * 2 + 4, 8 + 2 * 2 + 4)),
 ]
 
 
 def check(verbose):
-    """The number of hand-counted loops that the model charges otherwise; each is printed if
-    verbose, and each that fails is."""
+    """The number of hand-counted loops that the model charges otherwise on some bus; each is
+    printed if verbose, and each that fails is."""
     failed = 0
     for code, what, expected in HAND_COUNTED:
         clock = Clock()
-        run = Run(bytes.fromhex(code.replace(" ", "")), I386, watch=clock.watch)
-        good = clock.clocks == expected and not run.faults
+        run = Run(bytes.fromhex(code.replace(" ", "")), I386, watch=clock.watch,
+                  watch_memory=clock.watch_memory)
+        charged = tuple(clock.total(bus) for bus in BUSES)
+        good = charged == expected and not run.faults
         failed += not good
         if verbose or not good:
-            print(f"{'ok  ' if good else 'FAIL'} {clock.clocks:5} clocks, {expected:5} by hand: "
+            print(f"{'ok  ' if good else 'FAIL'} {' '.join(f'{c:5}' for c in charged)} clocks "
+                  f"({', '.join(BUSES)}), {' '.join(f'{c:5}' for c in expected)} by hand: "
                   f"{what}" + "".join(f"; {f}" for f in run.faults))
     return failed
 
 
-WORDS = ("the quick brown fox jumps over a lazy dog while five boxing wizards jump quickly and a "
-         "sphinx of black quartz judges my vow of text files").split()
+def language(name, encoding, end):
+    return lambda n: dos_text.prose(name, encoding, n, end)
 
 
-def prose(size, end):
-    lines, line, w = [], "", 0
-    while sum(map(len, lines)) < size:
-        word = WORDS[w * 7 % len(WORDS)]
-        w += 1
-        if len(line) + 1 + len(word) + len(end) > 60:
-            lines.append(line.encode() + end)
-            line = word
-        else:
-            line = f"{line} {word}" if line else word
-    return b"".join(lines)[:size]
+# Each shape of text: its title, how to make n bytes of it, and the kind of goal it has.
+SHAPES = [*((title, language(name, encoding, end), "English" if name == "English" else "language")
+            for title, name, encoding, end in dos_text.LANGUAGES),
+          ("all LF", lambda n: b"\n" * n, "dense"),
+          ("`x CR LF` lines", lambda n: (b"x\r\n" * n)[:n], "dense"),
+          ("random bytes", lambda n: random.Random(21).randbytes(n), "dense")]
+# Clocks a byte on a 386DX, by kind of text, and for a whole run on an empty file.
+GOALS = {"TOCRLF": {"English": 8, "language": 10, "dense": 25},
+         "TOCR": {"English": 7, "language": 9, "dense": 25}}
+EMPTY_GOAL = 4000
 
 
-SHAPES = [
-    ("prose, 60-byte lines, LF", lambda n: prose(n, b"\n"), True),
-    ("prose, CR LF", lambda n: prose(n, b"\r\n"), True),
-    ("all LF", lambda n: b"\n" * n, False),
-    ("`x CR LF` lines", lambda n: (b"x\r\n" * n)[:n], False),
-    ("random bytes", lambda n: random.Random(21).randbytes(n), False),
-]
-GOALS = {"TOCRLF": (8, 25), "TOCR": (7, 25)}  # on prose, on every shape
-
-
-def measure(image, data, convert):
+def measure(image, data, convert, short=None):
     clock = Clock()
     # The tail's length takes in its CR, which the block copy reads as the end of the name.
     run = Run(image, I386, count=8, tail=b" IN.TXT\r", files={b"IN.TXT": data},
-              steps=200 * len(data) + 10**5, watch=clock.watch)
+              steps=200 * len(data) + 10**5, watch=clock.watch, watch_memory=clock.watch_memory,
+              short=short)
     if run.faults or run.status != 0 or bytes(run.output) != convert(data):
         raise SystemExit(f"the run went wrong: status {run.status!r}, {'; '.join(run.faults)}; "
                          f"output {'right' if bytes(run.output) == convert(data) else 'wrong'}")
     return clock
 
 
+def figures(job):
+    """The clocks a byte of one program on one shape, on every bus: a job for a worker."""
+    image, title, size, name = job
+    make = next(s[1] for s in SHAPES if s[0] == title)
+    data = make(size)
+    clock = measure(image, data, {"TOCRLF": tocrlf, "TOCR": tocr}.get(name, lambda d: d))
+    return {bus: clock.total(bus) / size for bus in BUSES}
+
+
 def table(build, size):
     programs = [Program(build / "dos", "TOCRLF", tocrlf), Program(build / "dos", "TOCR", tocr)]
     copy = (build / "bench" / "BLOCKCPY.COM").read_bytes()
+    jobs = [(image, title, size, name) for title, _, _ in SHAPES
+            for image, name in [(p.image, p.name) for p in programs] + [(copy, "copy")]]
+    with multiprocessing.Pool() as pool:
+        results = dict(zip(((j[1], j[3]) for j in jobs), pool.map(figures, jobs)))
     missed = []
-    print(f"| text, {size // 1024} KiB | TOCRLF | TOCR | plain 512-byte block copy |")
-    print("|---|---|---|---|")
-    for title, make, is_prose in SHAPES:
-        data = make(size)
-        cells = []
-        for p in programs:
-            per_byte = measure(p.image, data, p.convert).clocks / size
-            goal = GOALS[p.name][0 if is_prose else 1]
-            if per_byte > goal:
-                missed.append(f"{p.name} on {title}: {per_byte:.2f} > {goal}")
-            cells.append(f"{per_byte:.2f}")
-        cells.append(f"{measure(copy, data, lambda d: d).clocks / size:.2f}")
-        print(f"| {title} | {' | '.join(cells)} |")
+    for buses in (("386DX", "386SX"), ("386DX, 1 wait state", "386SX, 1 wait state")):
+        print(f"| text, {size // 1024} KiB | "
+              + " | ".join(f"{p.name}, {bus}" for bus in buses for p in programs)
+              + f" | 512-byte block copy, {buses[0]} |")
+        print("|---" * (2 * len(programs) + 2) + "|")
+        for title, _, kind in SHAPES:
+            cells = []
+            for bus in buses:
+                for p in programs:
+                    per_byte = results[title, p.name][bus]
+                    goal = GOALS[p.name][kind]
+                    if bus == "386DX" and per_byte > goal:
+                        missed.append(f"{p.name} on {title}: {per_byte:.2f} > {goal}")
+                    cells.append(f"{per_byte:.2f}")
+            cells.append(f"{results[title, 'copy'][buses[0]]:.2f}")
+            print(f"| {title} | {' | '.join(cells)} |")
+        print()
+    empty = {p.name: measure(p.image, b"", p.convert) for p in programs}
+    print("A whole run on an empty file: "
+          + "; ".join(f"{name} {clock.total('386DX')} clocks on a 386DX, {clock.total('386SX')} "
+                      f"on a 386SX" for name, clock in empty.items()))
+    missed += [f"{name} on an empty file: {clock.total('386DX')} > {EMPTY_GOAL}"
+               for name, clock in empty.items() if clock.total("386DX") > EMPTY_GOAL]
     sizes = ", ".join(f"{p.name}.COM {len(p.image)} bytes" for p in programs)
     print(f"\n386 clocks per input byte, int 21h apart; {sizes}.")
-    print("Goals (at most 8 and 7 on prose, 25 on every shape): "
+    print("Goals on a 386DX (at most 8 and 7 on English prose, 10 and 9 on the other languages, 25 "
+          f"on every dense shape, {EMPTY_GOAL} clocks on an empty file): "
           + ("met" if not missed else "NOT MET: " + "; ".join(missed)))
 
 
@@ -262,10 +341,25 @@ def profile(build, name, shape, size):
     title, make, _ = next(s for s in SHAPES if s[0].startswith(shape))
     data = make(size)
     clock = measure(program.image, data, program.convert)
-    print(f"{name} on {title}: {clock.clocks / size:.2f} clocks a byte")
-    for address, clocks in clock.by_instruction.most_common(30):
-        print(f"{clocks / size:8.3f}  {address - 0x10000:04X}h  {clock.decoded[address].text}")
-
+    print(f"{name} on {title}: {clock.total() / size:.2f} clocks a byte on a 386DX, "
+          f"{(clock.total() - clock.clocks) / size:.2f} of them split bus cycles")
+    by_instruction = clock.by_instruction + clock.split_by_instruction
+    # The functions, from the map, without their template arguments: each runs from its
+    # address to the next one's.
+    symbols = re.findall(r"^\s+0x([0-9a-f]+)\s+([A-Za-z_][^=\n]*)$",
+                         (build / "dos" / f"{name}.map").read_text(), re.M)
+    starts = sorted((int(at, 16), re.sub(r"<.*", "", symbol.split("(")[0]).split()[-1])
+                    for at, symbol in symbols if int(at, 16) >= 0x100)
+    by_function = Counter()
+    for address, clocks in by_instruction.items():
+        offset = address - BASE
+        by_function[next((f for at, f in reversed(starts) if at <= offset), "?")] += clocks
+    for function, clocks in by_function.most_common():
+        print(f"{clocks / size:8.3f}  {function}")
+    print()
+    for address, clocks in by_instruction.most_common(40):
+        print(f"{clocks / size:8.3f}  {clock.split_by_instruction[address] / size:6.3f}  "
+              f"{address - BASE:04X}h  {clock.decoded[address].text}")
 
 def main(args):
     if "--check" in args:

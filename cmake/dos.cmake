@@ -43,6 +43,7 @@ set(DOS_CXX_FLAGS
     # convention is ours to choose), and only the code that is reached.
     -mregparm=3 -freg-struct-return -ffunction-sections -fdata-sections -fomit-frame-pointer
     -Wall -Wextra)
+# A .COM of the day was small: DOS's own MORE.COM was 2.6 KiB.
 set(DOS_MAX_SIZE 3072)
 
 # The flags above are g++'s, so g++ builds the DOS part whichever compiler builds the rest.

@@ -30,6 +30,8 @@ except ImportError as missing:
           "python3-capstone)")
     sys.exit(77)
 
+import dos_text
+
 PREFIXES = {0x26, 0x2E, 0x36, 0x3E, 0x64, 0x65, 0x66, 0x67, 0xF0, 0xF2, 0xF3}
 NO_FPU = set(range(0xD8, 0xE0))  # a machine of the day often had no coprocessor
 UNDOCUMENTED = {0xD6, 0xF1}
@@ -77,17 +79,20 @@ class Run:
 
     The block is the memory that DOS gave the program, counted from the PSP; SP starts 2 below
     its end, or at FFFEh when it holds 64 KiB or more, unless sp says otherwise. With
-    overcount=(k, extra), the stub DOS reports extra bytes more than it read on read k. Watch,
+    overcount=(k, extra), the stub DOS reports extra bytes more than it read on read k; with
+    short, each read moves at most the next of its counts, in turn, of what it was asked. Watch,
     if given, is called with the emulator, the address and the size of each instruction before
-    it runs."""
+    it runs; watch_memory with the offset and the size of each data access the CPU makes."""
 
     def __init__(self, image, cpu, version=(3, 30), block=0x10000, count=None, tail=b"\r",
-                 files=None, device=False, sp=None, overcount=None, steps=STEP_LIMIT, watch=None):
+                 files=None, device=False, sp=None, overcount=None, steps=STEP_LIMIT, watch=None,
+                 watch_memory=None, short=None):
         self.cpu, self.version, self.files, self.device = cpu, version, files or {}, device
         self.watch = watch
         assert block % 16 == 0, "DOS gives memory in paragraphs"
         self.block = min(block, 0x10000)
         self.overcount, self.reads = overcount, 0
+        self.short = short
         self.image_end = 0x100 + len(image)
         self.count = len(tail) - 1 if count is None else count
         self.status = None  # the exit status, or "int 20h"
@@ -119,6 +124,10 @@ class Run:
         uc.reg_write(UC_X86_REG_ESP, 0x5A5A0000 | (self.block - 2 if sp is None else sp))
         uc.hook_add(UC_HOOK_CODE, self.on_instruction)
         uc.hook_add(UC_HOOK_INTR, self.on_interrupt)
+        if watch_memory:
+            def on_access(uc, access, address, size, value, _):
+                watch_memory(address - BASE, size)
+            uc.hook_add(UC_HOOK_MEM_READ | UC_HOOK_MEM_WRITE, on_access)
         # Only the PSP and what lies past the block are watched.
         for begin, end in ((BASE, BASE + 0xFF), (BASE + self.block, BASE + 0xFFFF)):
             if begin <= end:
@@ -211,7 +220,8 @@ class Run:
                 self.answer(2, failed=True)
         elif ah == 0x3F and bx in self.handles:
             data, at = self.handles[bx]
-            piece = data[at:at + cx]
+            piece = data[at:at + (min(cx, self.short[self.reads % len(self.short)])
+                                  if self.short else cx)]
             uc.mem_write(BASE + dx, piece)
             self.handles[bx][1] += len(piece)
             k, extra = self.overcount or (None, 0)
@@ -258,10 +268,11 @@ class Program:
         symbols = {symbol: int(value, 16) for value, symbol in assignments}
         self.bss_end = symbols["__bss_end"]
         # What it needs above the PSP: its image, its BSS and its stack. The least block that
-        # holds that and the word that SP starts below, in DOS's 16-byte paragraphs; with SP
-        # at FFFEh the stack starts at the block's end, and one paragraph less may do.
+        # holds that and the word that SP starts below, with SP taken down to a multiple of 4,
+        # in DOS's 16-byte paragraphs; with SP at FFFEh the stack starts at the block's end,
+        # and one paragraph less may do.
         self.need = self.bss_end + symbols["stack_size"]
-        self.fits = paragraphs(self.need + 2)
+        self.fits = paragraphs(self.need + 4)
         # The least that DOS loads a .COM into: the PSP, the file and 256 bytes.
         self.least = paragraphs(0x100 + len(self.image) + 0x100)
 
@@ -273,9 +284,16 @@ WORD = b"D" * 127
 # plain runs of every length up to two of the inner step's rounds, so that it lands at every
 # place in one; then bytes at random.
 RUNS = b"".join(b"a" * n + stop for stop in (b"\n", b"\r\n", b"\r", b"\x1a", b"\0", b"\t",
-                                             b"\x0b", b"\x1b", b"\x9b", b"\xff")
+                                             b"\x0b", b"\x0c", b"\x1b", b"\x8c", b"\x8d",
+                                             b"\x9a", b"\x9b", b"\xff")
                 for n in range(66))
-MIXTURE = RUNS + random.Random(21).randbytes(3000) + b"\r\n" * 40 + b"x\n" * 40 + b"abc"
+# The same after runs of a letter of 80h or more, which the exact skip takes.
+HIGH_RUNS = b"".join(b"\xe0" * n + stop for stop in (b"\n", b"\r\n", b"\r", b"\x1a", b"\x0c", b"a")
+                     for n in range(66))
+MIXTURE = RUNS + HIGH_RUNS + random.Random(21).randbytes(3000) + b"\r\n" * 40 + b"x\n" * 40 + b"abc"
+# Reads that move less than they were asked, in turn.
+SHORT_READS = (512, 100, 1, 37, 511, 3, 300)
+
 # The 12 CRs of the first read leave room for 12 more bytes in TOCRLF's first block, and the
 # twelfth of them is a CR whose LF is the first byte past them.
 SPLIT = (b"a" * 40 + b"\r\n") * 12 + b"a" * 19 + b"\r\n" + b"b" * 500
@@ -318,11 +336,11 @@ def writes(program, text, device):
 
 
 def converts(program, cpu=I386, block=0x10000, device=False, count=None, tail=b" IN.TXT\r",
-             name=b"IN.TXT", sp=None, text=TEXT):
+             name=b"IN.TXT", sp=None, text=TEXT, short=None):
     """The program opens the file named by the tail's first word, and converts it, in the
     writes that its blocks make."""
     run = Run(program.image, cpu, block=block, count=count, tail=tail, files={name: text},
-              device=device, sp=sp)
+              device=device, sp=sp, short=short)
     found = problems(run, 0, opened=[name], output=program.convert(text))
     expected = writes(program, text, device)
     if not found and run.writes != expected:
@@ -363,6 +381,11 @@ def cases(p):
         ("the same to a device", lambda: converts(p, block=p.fits, device=True)),
         ("every stop after every run length, and random bytes", lambda: converts(p, text=MIXTURE)),
         ("a CR LF split between two blocks", lambda: converts(p, text=SPLIT)),
+        ("every stop after every run length, with short reads",
+         lambda: converts(p, text=MIXTURE, short=SHORT_READS)),
+        ("prose in every language, with short reads",
+         lambda: [f"{title}: {f}" for title, text in dos_text.language_texts(6 * 1024)
+                  for f in converts(p, text=text, short=SHORT_READS)]),
         ("every short length",
          lambda: [f for n in range(1, 40) for f in converts(p, text=MIXTURE[:n])]),
         ("a 12 KiB block with SP at FFFEh, a conversion inside the block",

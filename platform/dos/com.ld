@@ -22,10 +22,12 @@ SECTIONS
     .init_array : { *(.init_array .init_array.* .ctors .ctors.*) }
     ASSERT(SIZEOF(.init_array) == 0, "static constructors are not run in a .COM program")
 
-    .bss (NOLOAD) : {
+    /* Cleared a double word at a time, from a multiple of 4. */
+    .bss (NOLOAD) : ALIGN(4) {
         __bss_start = .;
         *(.bss .bss.*)
         *(COMMON)
+        . = ALIGN(4);
         __bss_end = .;
     }
 

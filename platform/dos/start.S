@@ -28,7 +28,9 @@ _start:
         cmpw    %sp, %ax
         jae     1f
         movw    %ax, %sp
-1:
+        // A 386DX takes two bus cycles for a double word that crosses a multiple of 4: the stack,
+        // and the buffers on it, start on one.
+1:      andw    $-4, %sp
         // DOS 1.x has neither handles nor exit codes; AL stays 0 there.
         movw    $0x3000, %ax
         int     $0x21
@@ -74,11 +76,13 @@ fit:    .arch   i386
         cld
 
         // DOS does not clear memory: without this a run would start from the last one's state.
+        // The BSS is whole double words (com.ld).
         movw    $__bss_start, %di
         movw    $__bss_end, %cx
         subw    %di, %cx
-        xorb    %al, %al
-        rep stosb
+        shrw    $2, %cx
+        xorl    %eax, %eax
+        rep stosl
 
         // The command tail: its length at PSP:80h, then the characters from 81h. DOS ends them
         // with a CR, but a program that starts this one through int 21h/4B00h may fill all 127
