@@ -10,8 +10,6 @@
 
 namespace textout {
 
-inline constexpr std::size_t block_size = 512;
-
 // Sink is the handle: long write(const byte*, size_t) gives the count moved, or -1; bool
 // is_char_device() tells a console or null device from a file or a pipe; bool close() ends it.
 //
