@@ -167,19 +167,20 @@ template <auto& t>
     static_assert(below_bound<t>, "the tests find the special bytes below the bound");
     // What the count left to keep is taken from, in 16 bits, which a count of no more than a
     // block never outgrows: for a pass that puts CRs in, from + keep + its drops - SI; else
-    // to + keep - DI.
-    const auto goal = static_cast<std::uint16_t>(
-        (t.expands() ? reinterpret_cast<std::uintptr_t>(from) : to) + keep);
-    const auto stop = static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(end));
-    const auto cap = static_cast<std::uint16_t>(stop - 4);  // the furthest CX goes
+    // to + keep - DI. The asm keeps it and end on the stack from the registers that bring them,
+    // as the compiler, short of registers, would only after a round trip through it.
+    std::uint16_t goal, stop;
+    auto last = reinterpret_cast<std::uintptr_t>(end);
     // A call begins as the text after a line end does, so that dense text goes straight to the
-    // table; one of fewer than 4 bytes goes a byte at a time.
-    asm("movw %[cap], %%bp\n"
+    // table; one of fewer than 4 bytes goes a byte at a time. BP is the furthest CX goes.
+    asm("movw %%bx, %[stop]\n\t leaw -4(%%bx), %%bp\n\t"
+        ".if %c[expands]\n\t leal (%%esi,%%edx), %%ecx\n\t"
+        ".else\n\t leal (%%edi,%%edx), %%ecx\n\t .endif\n\t movw %%cx, %[goal]\n"
         // As many as are left to keep, or all that are left if fewer.
-        "20:\n\t movw %[stop], %%bx\n\t subw %%si, %%bx\n\t cmpw %%bx, %%dx\n\t jbe 21f\n\t"
+        "20:\n\t subw %%si, %%bx\n\t cmpw %%bx, %%dx\n\t jbe 21f\n\t"
         "movw %%bx, %%dx\n"
         "21:\n\t leaw -4(%%si), %%cx\n\t addw %%dx, %%cx\n\t"
-        "cmpw %%cx, %%si\n\t ja 8f\n\t jmp 18f\n"
+        "cmpw %%cx, %%si\n\t jbe 18f\n\t jmp 8f\n"
         // A pair stopped the skip: SI and DI go to the double word that may hold a special
         // byte, already stored, with the top bit of each byte of EAX set where one may be.
         "53:\n\t addw $8, %%si\n\t addw $8, %%di\n"
@@ -240,17 +241,16 @@ template <auto& t>
         "leal -%c[below](%%eax), %%edx\n\t" TEXTOUT_DOS_EXACT "jnz 8b\n\t"
         "movl %%eax, (%%bx,%%di)\n\t addw $4, %%bx\n\t addw %%bx, %%si\n\t addw %%bx, %%di\n"
         // Done where no bytes are left, or none are left to keep; else the pass goes on.
-        "10:\n\t cmpw %[stop], %%si\n\t je 22f\n\t"
+        "10:\n\t movw %[stop], %%bx\n\t cmpw %%bx, %%si\n\t je 22f\n\t"
         ".if %c[expands]\n\t movl %%edi, %%edx\n\t shrl $16, %%edx\n\t addw %[goal], %%dx\n\t"
         "subw %%si, %%dx\n\t"
         ".else\n\t movw %[goal], %%dx\n\t subw %%di, %%dx\n\t .endif\n\t"
         "jnz 20b\n"
         "22:"
-        : "+S"(from), "+D"(to), "+d"(keep)
+        : "+S"(from), "+D"(to), "+d"(keep), "+b"(last), [goal] "=m"(goal), [stop] "=m"(stop)
         : [below] "i"(bound<t> * 0x01010101u), [table] "i"(table<t>),
-          [expands] "i"(t.expands()), [lf] "i"(lf), [crlf] "i"(cr | lf << 8), [goal] "m"(goal),
-          [stop] "m"(stop), [cap] "m"(cap)
-        : "eax", "ebx", "ecx", "ebp", "cc", "memory");
+          [expands] "i"(t.expands()), [lf] "i"(lf), [crlf] "i"(cr | lf << 8)
+        : "eax", "ecx", "ebp", "cc", "memory");
 }
 
 #undef TEXTOUT_DOS_LOAD_PAIR
