@@ -201,9 +201,11 @@ template <auto& t>
         "13:\n\t"
         ".if %c[expands]\n\t"
         "movw $%c[crlf], (%%di)\n\t cmpw $%c[crlf], (%%si)\n\t jne 14f\n\t"
-        // Its CR is dropped, and takes CX one further while it is below the cap, in BP.
-        "incw %%si\n\t addl $0x10000, %%edi\n\t cmpw %%bp, %%cx\n\t adcw $0, %%cx\n"
-        "15:\n\t incw %%si\n\t addw $2, %%di\n\t"
+        // Its CR is dropped, counted in the high half of EDI as DI passes the pair, and takes
+        // CX one further while it is below the cap, in BP. A lone LF pays a jump back instead:
+        // the stream calls twice a read where CRs are dropped, once where none are, so CR LF
+        // prose is the dearer of the two.
+        "addl $0x10002, %%edi\n\t cmpw %%bp, %%cx\n\t adcw $0, %%cx\n\t addw $2, %%si\n\t"
         ".else\n\t cmpb $%c[lf], (%%si)\n\t jne 14f\n\t"
         // Its LF is dropped, and takes CX one further likewise.
         "incw %%si\n\t cmpw %%bp, %%cx\n\t"
@@ -219,7 +221,9 @@ template <auto& t>
         // The skip for text with many bytes of 80h or more, as in any language but English.
         "30:\n\t" TEXTOUT_DOS_SKIP(TEXTOUT_DOS_EXACT_PAIR, 31, 33)
         "14:\n\t"
-        ".if %c[expands]\n\t cmpb $%c[lf], (%%si)\n\t je 15b\n\t .endif\n\t"
+        ".if %c[expands]\n\t cmpb $%c[lf], (%%si)\n\t jne 15f\n\t incw %%si\n\t addw $2, %%di\n\t"
+        "jmp 16b\n"
+        "15:\n\t .endif\n\t"
         "cmpb $0x80, (%%si)\n\t jae 30b\n"
         // dense
         "5:\n\t cmpw %%cx, %%si\n\t ja 9f\n\t lodsl\n"
