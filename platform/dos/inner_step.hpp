@@ -129,7 +129,7 @@ void make_table() {
     "orl %%eax, %%edx\n\t testl $0x80808080, %%edx\n\t"
 
 // Flags on which JA jumps where fewer than 32 bytes, a round of the skip, are left before
-// CX + 4: CX moves at line ends, so no register can hold a round limit made from it.
+// CX + 4, made from CX each time, since CX moves at line ends.
 #define TEXTOUT_DOS_ROUND_LEFT                                                          \
     "leaw 28(%%si), %%dx\n\t cmpw %%cx, %%dx\n\t"
 
@@ -167,8 +167,8 @@ template <auto& t>
     static_assert(below_bound<t>, "the tests find the special bytes below the bound");
     // What the count left to keep is taken from, in 16 bits, which a count of no more than a
     // block never outgrows: for a pass that puts CRs in, from + keep + its drops - SI; else
-    // to + keep - DI. The asm keeps it and end on the stack from the registers that bring them,
-    // as the compiler, short of registers, would only after a round trip through it.
+    // to + keep - DI. The asm stores it and end on the stack itself, from the registers they
+    // come in: the compiler, with every register taken by the asm, moves them through others.
     std::uint16_t goal, stop;
     auto last = reinterpret_cast<std::uintptr_t>(end);
     // A call begins as the text after a line end does, so that dense text goes straight to the
