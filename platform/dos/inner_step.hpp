@@ -39,11 +39,12 @@
 //   leaves as CR LF), how far the output moves (0 for a dropped byte), and 1 for a dropped
 //   byte, which adds to the high half of EDI: so the pass counts what it drops for nothing, and
 //   no byte costs a jump of its own.
-// - The pass goes first over as many bytes as it is asked to keep. Each CR of a CR LF that
-//   TOCRLF drops takes that end one byte further, up to the last byte it is given, for two
-//   instructions; where other drops leave it short, it goes on over as many more bytes, and
-//   so on: a call keeps all it is asked for at once, in the one block of assembly, and the
-//   stream calls it once for the block it fills and once for the next.
+// - The pass goes first over as many bytes as it is asked to keep. Each line end that stops
+//   the skip and drops a byte (the CR of a CR LF in TOCRLF, the LF in TOCR) takes that end one
+//   byte further, up to the last byte it is given, for two instructions; where other drops
+//   leave it short, it goes on over as many more bytes, and so on: a call keeps all it is
+//   asked for at once, in the one block of assembly, and the stream calls it once for the
+//   block it fills and once for the next.
 // - All of it is one block of assembly: the compiler's 16-bit code, with 32-bit addresses and
 //   every pointer on the stack, costs twice the clocks.
 //
@@ -128,10 +129,9 @@ void make_table() {
     "orl %%eax, %%edx\n\t testl $0x80808080, %%edx\n\t"
 
 // Flags on which JA jumps where fewer than 32 bytes, a round of the skip, are left before
-// CX + 4. TOCR, whose BP is free, keeps CX - 28 there.
+// CX + 4, made from CX each time, since CX moves at line ends.
 #define TEXTOUT_DOS_ROUND_LEFT                                                          \
-    ".if %c[expands]\n\t leaw 28(%%si), %%dx\n\t cmpw %%cx, %%dx\n\t"                   \
-    ".else\n\t cmpw %%bp, %%si\n\t .endif\n\t"
+    "leaw 28(%%si), %%dx\n\t cmpw %%cx, %%dx\n\t"
 
 // The skip with the given test, in rounds of four pairs from the given label on, and then a
 // pair at a time: a pair that may hold a special byte goes to 50b to 53b; fewer than 8 bytes
@@ -158,7 +158,7 @@ void make_table() {
 
 // The pass from from on, to to, until it has kept keep bytes or reached end. It goes over as
 // many bytes as are left to keep, or all that are left if fewer, and a byte further for each
-// CR of a CR LF that it drops, up to end; then, for what else it dropped, as many more, and so
+// line end whose byte it drops, up to end; then, for what else it dropped, as many more, and so
 // on. SI, DI and CX (the end of the bytes it goes over, less 4) are offsets in the segment,
 // and no buffer lies below its 256th byte, so none of them wraps; DI comes back with the count
 // of drops in the high half of EDI.
@@ -167,20 +167,20 @@ template <auto& t>
     static_assert(below_bound<t>, "the tests find the special bytes below the bound");
     // What the count left to keep is taken from, in 16 bits, which a count of no more than a
     // block never outgrows: for a pass that puts CRs in, from + keep + its drops - SI; else
-    // to + keep - DI.
-    const auto goal = static_cast<std::uint16_t>(
-        (t.expands() ? reinterpret_cast<std::uintptr_t>(from) : to) + keep);
-    const auto stop = static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(end));
-    const auto cap = static_cast<std::uint16_t>(stop - 4);  // the furthest CX goes
+    // to + keep - DI. The asm stores it and end on the stack itself, from the registers they
+    // come in: the compiler, with every register taken by the asm, moves them through others.
+    std::uint16_t goal, stop;
+    auto last = reinterpret_cast<std::uintptr_t>(end);
     // A call begins as the text after a line end does, so that dense text goes straight to the
-    // table; one of fewer than 4 bytes goes a byte at a time.
-    asm(".if %c[expands]\n\t movw %[cap], %%bp\n .endif\n"
+    // table; one of fewer than 4 bytes goes a byte at a time. BP is the furthest CX goes.
+    asm("movw %%bx, %[stop]\n\t leaw -4(%%bx), %%bp\n\t"
+        ".if %c[expands]\n\t leal (%%esi,%%edx), %%ecx\n\t"
+        ".else\n\t leal (%%edi,%%edx), %%ecx\n\t .endif\n\t movw %%cx, %[goal]\n"
         // As many as are left to keep, or all that are left if fewer.
-        "20:\n\t movw %[stop], %%bx\n\t subw %%si, %%bx\n\t cmpw %%bx, %%dx\n\t jbe 21f\n\t"
+        "20:\n\t subw %%si, %%bx\n\t cmpw %%bx, %%dx\n\t jbe 21f\n\t"
         "movw %%bx, %%dx\n"
         "21:\n\t leaw -4(%%si), %%cx\n\t addw %%dx, %%cx\n\t"
-        ".if !%c[expands]\n\t leaw -28(%%ecx), %%bp\n\t .endif\n\t"
-        "cmpw %%cx, %%si\n\t ja 8f\n\t jmp 18f\n"
+        "cmpw %%cx, %%si\n\t jbe 18f\n\t jmp 8f\n"
         // A pair stopped the skip: SI and DI go to the double word that may hold a special
         // byte, already stored, with the top bit of each byte of EAX set where one may be.
         "53:\n\t addw $8, %%si\n\t addw $8, %%di\n"
@@ -201,10 +201,15 @@ template <auto& t>
         "13:\n\t"
         ".if %c[expands]\n\t"
         "movw $%c[crlf], (%%di)\n\t cmpw $%c[crlf], (%%si)\n\t jne 14f\n\t"
-        // Its CR is dropped, and takes CX one further while it is below the cap, in BP.
-        "incw %%si\n\t addl $0x10000, %%edi\n\t cmpw %%bp, %%cx\n\t adcw $0, %%cx\n"
-        "15:\n\t incw %%si\n\t addw $2, %%di\n\t"
-        ".else\n\t cmpb $%c[lf], (%%si)\n\t jne 14f\n\t incw %%si\n\t .endif\n"
+        // Its CR is dropped, counted in the high half of EDI as DI passes the pair, and takes
+        // CX one further while it is below the cap, in BP. A lone LF pays a jump back instead:
+        // the stream calls twice a read where CRs are dropped, once where none are, so CR LF
+        // prose is the dearer of the two.
+        "addl $0x10002, %%edi\n\t cmpw %%bp, %%cx\n\t adcw $0, %%cx\n\t addw $2, %%si\n\t"
+        ".else\n\t cmpb $%c[lf], (%%si)\n\t jne 14f\n\t"
+        // Its LF is dropped, and takes CX one further likewise.
+        "incw %%si\n\t cmpw %%bp, %%cx\n\t"
+        "adcw $0, %%cx\n\t .endif\n"
         // The double word after it: a plain one goes out, and the quick skip goes on after
         // it; one that is plain only to the exact test, the exact skip.
         "16:\n\t cmpw %%cx, %%si\n\t ja 9f\n"
@@ -216,7 +221,9 @@ template <auto& t>
         // The skip for text with many bytes of 80h or more, as in any language but English.
         "30:\n\t" TEXTOUT_DOS_SKIP(TEXTOUT_DOS_EXACT_PAIR, 31, 33)
         "14:\n\t"
-        ".if %c[expands]\n\t cmpb $%c[lf], (%%si)\n\t je 15b\n\t .endif\n\t"
+        ".if %c[expands]\n\t cmpb $%c[lf], (%%si)\n\t jne 15f\n\t incw %%si\n\t addw $2, %%di\n\t"
+        "jmp 16b\n"
+        "15:\n\t .endif\n\t"
         "cmpb $0x80, (%%si)\n\t jae 30b\n"
         // dense
         "5:\n\t cmpw %%cx, %%si\n\t ja 9f\n\t lodsl\n"
@@ -238,17 +245,16 @@ template <auto& t>
         "leal -%c[below](%%eax), %%edx\n\t" TEXTOUT_DOS_EXACT "jnz 8b\n\t"
         "movl %%eax, (%%bx,%%di)\n\t addw $4, %%bx\n\t addw %%bx, %%si\n\t addw %%bx, %%di\n"
         // Done where no bytes are left, or none are left to keep; else the pass goes on.
-        "10:\n\t cmpw %[stop], %%si\n\t je 22f\n\t"
+        "10:\n\t movw %[stop], %%bx\n\t cmpw %%bx, %%si\n\t je 22f\n\t"
         ".if %c[expands]\n\t movl %%edi, %%edx\n\t shrl $16, %%edx\n\t addw %[goal], %%dx\n\t"
         "subw %%si, %%dx\n\t"
         ".else\n\t movw %[goal], %%dx\n\t subw %%di, %%dx\n\t .endif\n\t"
         "jnz 20b\n"
         "22:"
-        : "+S"(from), "+D"(to), "+d"(keep)
+        : "+S"(from), "+D"(to), "+d"(keep), "+b"(last), [goal] "=m"(goal), [stop] "=m"(stop)
         : [below] "i"(bound<t> * 0x01010101u), [table] "i"(table<t>),
-          [expands] "i"(t.expands()), [lf] "i"(lf), [crlf] "i"(cr | lf << 8), [goal] "m"(goal),
-          [stop] "m"(stop), [cap] "m"(cap)
-        : "eax", "ebx", "ecx", "ebp", "cc", "memory");
+          [expands] "i"(t.expands()), [lf] "i"(lf), [crlf] "i"(cr | lf << 8)
+        : "eax", "ecx", "ebp", "cc", "memory");
 }
 
 #undef TEXTOUT_DOS_LOAD_PAIR
