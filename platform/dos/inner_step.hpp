@@ -165,9 +165,9 @@ void make_table() {
 template <auto& t>
 [[gnu::always_inline]] inline void pass(const byte*& from, std::uint32_t& to, const byte* end, std::size_t keep) {
     static_assert(below_bound<t>, "the tests find the special bytes below the bound");
-    // What the count left to keep is taken from, in 16 bits, which a count of no more than a
-    // block never outgrows: for a pass that puts CRs in, from + keep + its drops - SI; else
-    // to + keep - DI. The asm stores it and end on the stack itself, from the registers they
+    static_assert(2 * block_size <= 0xffff, "a block's count to keep and its drops fit in 16 bits");
+    // What the count left to keep is taken from, in 16 bits: for a pass that puts CRs in,
+    // from + keep + its drops - SI; else to + keep - DI. The asm stores it and end on the stack itself, from the registers they
     // come in: the compiler, with every register taken by the asm, moves them through others.
     std::uint16_t goal, stop;
     auto last = reinterpret_cast<std::uintptr_t>(end);
