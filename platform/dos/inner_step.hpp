@@ -167,8 +167,9 @@ template <auto& t>
     static_assert(below_bound<t>, "the tests find the special bytes below the bound");
     static_assert(2 * block_size <= 0xffff, "a block's count to keep and its drops fit in 16 bits");
     // What the count left to keep is taken from, in 16 bits: for a pass that puts CRs in,
-    // from + keep + its drops - SI; else to + keep - DI. The asm stores it and end on the stack itself, from the registers they
-    // come in: the compiler, with every register taken by the asm, moves them through others.
+    // from + keep + its drops - SI; else to + keep - DI. The asm stores it and end on the stack
+    // itself, from the registers they come in: the compiler, with every register taken by the
+    // asm, moves them through others.
     std::uint16_t goal, stop;
     auto last = reinterpret_cast<std::uintptr_t>(end);
     // A call begins as the text after a line end does, so that dense text goes straight to the

@@ -5,18 +5,12 @@
 // says why). Built with loop-to-call rewriting off, lest the one plain loop become a call to
 // itself.
 #include <cstddef>
-#include <cstdint>
 
 extern "C" {
 
-// The bytes up to a multiple of 4 in the destination first, then double words, then the last
-// few bytes: a double word stored across a multiple of 4 costs a 386DX a second bus cycle.
+// Double words first, then the last few bytes.
 void* memcpy(void* to, const void* from, std::size_t n) {
     void* d = to;
-    std::size_t head = -reinterpret_cast<std::uintptr_t>(to) % 4;
-    if (head > n) head = n;
-    n -= head;
-    asm volatile("rep movsb" : "+D"(d), "+S"(from), "+c"(head) : : "memory");
     std::size_t words = n / 4;
     asm volatile("rep movsl" : "+D"(d), "+S"(from), "+c"(words) : : "memory");
     std::size_t rest = n % 4;
