@@ -39,7 +39,7 @@ file::~file() {
 }
 
 // Handles opened through DOS are always binary: there is no text mode to turn off.
-bool file::open(const char* path) {
+bool file::open(const path_char* path) {
     registers r{0x3d00, 0, 0, offset(path)};
     const bool opened = int21(r);
     handle_ = opened ? r.ax : -1;

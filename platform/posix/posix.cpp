@@ -58,7 +58,7 @@ file::~file() {
     if (handle_ >= 0) static_cast<void>(::close(handle_));
 }
 
-bool file::open(const char* path) {
+bool file::open(const path_char* path) {
     handle_ = ::open(path, O_RDONLY);
     return handle_ >= 0;
 }

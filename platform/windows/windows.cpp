@@ -19,14 +19,6 @@ HANDLE handle_of(int handle) { return LongToHandle(handle); }
 
 HANDLE output() { return GetStdHandle(STD_OUTPUT_HANDLE); }
 
-// Whether a byte has gone out: with none, there is nothing for the end of the output to confirm.
-bool wrote = false;
-
-// The core hands the path on untouched, so it stays the UTF-16 argument that Windows gave: no
-// conversion to a code page, and so no name that cannot be opened.
-const char* as_path(const wchar_t* argument) { return reinterpret_cast<const char*>(argument); }
-const wchar_t* as_wide(const char* path) { return reinterpret_cast<const wchar_t*>(path); }
-
 }  // namespace
 
 namespace platform {
@@ -35,12 +27,13 @@ file::~file() {
     if (handle_ != -1) static_cast<void>(CloseHandle(handle_of(handle_)));
 }
 
-// Others may go on reading, writing, renaming or deleting the file meanwhile, as on POSIX. A
-// directory does not open: that takes FILE_FLAG_BACKUP_SEMANTICS.
-bool file::open(const char* path) {
+// The path is the UTF-16 argument that Windows gave, never converted to a code page, so any
+// name that Windows allows opens. Others may go on reading, writing, renaming or deleting the
+// file meanwhile, as on POSIX. A directory does not open: that takes FILE_FLAG_BACKUP_SEMANTICS.
+bool file::open(const path_char* path) {
     const HANDLE opened =
-        CreateFileW(as_wide(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     handle_ = HandleToLong(opened);
     return opened != INVALID_HANDLE_VALUE;
 }
@@ -69,7 +62,7 @@ long standard_output::write(const unsigned char* from, std::size_t n) {
             return -1;
         }
         done += put;
-        wrote = true;
+        state_.wrote = true;
     }
     return static_cast<long>(done);
 }
@@ -84,7 +77,7 @@ bool standard_output::is_char_device() { return GetFileType(output()) == FILE_TY
 // its reader and a console's fails, so only a file is flushed. With nothing written there is
 // nothing to confirm, also on a handle that was opened for reading alone.
 bool standard_output::close() {
-    return !wrote || GetFileType(output()) != FILE_TYPE_DISK || FlushFileBuffers(output()) != 0;
+    return !state_.wrote || GetFileType(output()) != FILE_TYPE_DISK || FlushFileBuffers(output()) != 0;
 }
 
 }  // namespace platform
@@ -96,5 +89,5 @@ int wmain(int argc, wchar_t** argv) {
     // the process's own pseudo-handle, whose close succeeds, so an empty input would pass.
     const HANDLE out = output();
     if (out == nullptr || out == INVALID_HANDLE_VALUE) return filter::status::failed;
-    return platform::program_main(argc > 1 ? as_path(argv[1]) : nullptr) & 0xFF;
+    return platform::program_main(argc > 1 ? argv[1] : nullptr) & 0xFF;
 }
