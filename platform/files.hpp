@@ -28,6 +28,10 @@ public:
     file& operator=(const file&) = delete;
     ~file();  // closes a file left open; close() is the call that reports
 
+    // False when the file cannot be opened, or cannot be used: a file that is also standard
+    // output, with bytes in it, is never read, since the reads would meet this run's writes.
+    // Refused here, it ends the run as a file that does not open does, before anything is
+    // read or written.
     [[nodiscard]] bool open(const path_char* path);
     // The count read, 0 at the end of the file, or -1.
     [[nodiscard]] long read(unsigned char* to, std::size_t n);

@@ -19,6 +19,21 @@ HANDLE handle_of(int handle) { return LongToHandle(handle); }
 
 HANDLE output() { return GetStdHandle(STD_OUTPUT_HANDLE); }
 
+// Whether the file just opened is standard output too, with bytes in it: a disk file of the
+// same volume and index, as the handles tell them, whatever path or link reached it. Reading
+// it would meet this run's own writes: appended to (>>), it would grow until the disk is full.
+// A handle that cannot tell is taken for another file: only a file known to be the output is
+// refused.
+bool is_own_output(HANDLE opened) {
+    const HANDLE out = output();
+    BY_HANDLE_FILE_INFORMATION in_info, out_info;
+    return GetFileType(out) == FILE_TYPE_DISK && GetFileInformationByHandle(out, &out_info) &&
+           GetFileInformationByHandle(opened, &in_info) &&
+           in_info.dwVolumeSerialNumber == out_info.dwVolumeSerialNumber &&
+           in_info.nFileIndexHigh == out_info.nFileIndexHigh && in_info.nFileIndexLow == out_info.nFileIndexLow &&
+           (in_info.nFileSizeHigh != 0 || in_info.nFileSizeLow != 0);
+}
+
 }  // namespace
 
 namespace platform {
@@ -34,8 +49,13 @@ bool file::open(const path_char* path) {
     const HANDLE opened =
         CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                     OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) return false;
+    if (is_own_output(opened)) {
+        static_cast<void>(CloseHandle(opened));
+        return false;
+    }
     handle_ = HandleToLong(opened);
-    return opened != INVALID_HANDLE_VALUE;
+    return true;
 }
 
 long file::read(unsigned char* to, std::size_t n) {
