@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: ISC
 // The handles on Windows, through Win32 calls alone, and the process entry. The C runtime's
 // stdio would turn LF into CR LF on its own, so standard output is written with WriteFile.
+#include <cstring>
+
 #include <windows.h>
 
 #include "filter/status.hpp"
@@ -19,19 +21,34 @@ HANDLE handle_of(int handle) { return LongToHandle(handle); }
 
 HANDLE output() { return GetStdHandle(STD_OUTPUT_HANDLE); }
 
-// Whether the file just opened is standard output too, with bytes in it: a disk file of the
-// same volume and index, as the handles tell them, whatever path or link reached it. Reading
-// it would meet this run's own writes: appended to (>>), it would grow until the disk is full.
-// A handle that cannot tell is taken for another file: only a file known to be the output is
-// refused.
-bool is_own_output(HANDLE opened) {
+// A file's identity: the serial number of its volume and its id there. FILE_ID_INFO's id has
+// 128 bits, exact on every file system; Windows 7 lacks it, and gives the 64-bit index alone,
+// which is not unique on ReFS, a file system Windows 7 cannot read. The index then fills the
+// low half, the rest zero. An id of zero is no identity: a file system without ids may give it
+// to every file.
+[[nodiscard]] bool identify(HANDLE file, FILE_ID_INFO& who) {
+    if (!GetFileInformationByHandleEx(file, FileIdInfo, &who, sizeof who)) {
+        BY_HANDLE_FILE_INFORMATION info;
+        if (!GetFileInformationByHandle(file, &info)) return false;
+        const ULONGLONG index = ULONGLONG{info.nFileIndexHigh} << 32 | info.nFileIndexLow;
+        who = FILE_ID_INFO{info.dwVolumeSerialNumber, {}};
+        std::memcpy(who.FileId.Identifier, &index, sizeof index);
+    }
+    const FILE_ID_128 none{};
+    return std::memcmp(&who.FileId, &none, sizeof none) != 0;
+}
+
+// Whether the file just opened is standard output too, with bytes in it, whatever path or link
+// reached it: appended to (>>), it would grow until the disk is full. A handle that cannot
+// tell is taken for another file: only a file known to be the output is refused.
+[[nodiscard]] bool is_own_output(HANDLE opened) {
     const HANDLE out = output();
-    BY_HANDLE_FILE_INFORMATION in_info, out_info;
-    return GetFileType(out) == FILE_TYPE_DISK && GetFileInformationByHandle(out, &out_info) &&
-           GetFileInformationByHandle(opened, &in_info) &&
-           in_info.dwVolumeSerialNumber == out_info.dwVolumeSerialNumber &&
-           in_info.nFileIndexHigh == out_info.nFileIndexHigh && in_info.nFileIndexLow == out_info.nFileIndexLow &&
-           (in_info.nFileSizeHigh != 0 || in_info.nFileSizeLow != 0);
+    FILE_ID_INFO input_id, output_id;
+    LARGE_INTEGER size;
+    return GetFileType(out) == FILE_TYPE_DISK && identify(out, output_id) && identify(opened, input_id) &&
+           input_id.VolumeSerialNumber == output_id.VolumeSerialNumber &&
+           std::memcmp(&input_id.FileId, &output_id.FileId, sizeof input_id.FileId) == 0 &&
+           GetFileSizeEx(opened, &size) && size.QuadPart > 0;
 }
 
 }  // namespace
