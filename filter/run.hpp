@@ -29,9 +29,10 @@ template <auto drop, class Source, class Sink>
     }
 }
 
-// File: bool open(const char*), read as for copy, and bool close().
-template <auto drop, class File, class Sink>
-[[nodiscard]] int run(const char* path, textout::stream<Sink>& out) {
+// File: bool open(const Char*), read as for copy, and bool close(). A path is in the platform's
+// own characters, which only File looks at.
+template <auto drop, class File, class Char, class Sink>
+[[nodiscard]] int run(const Char* path, textout::stream<Sink>& out) {
     if (path == nullptr) return status::no_path;
     File in;
     if (!in.open(path)) return status::cannot_open;

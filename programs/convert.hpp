@@ -10,7 +10,7 @@
 namespace programs {
 
 template <auto drop>
-int convert(const char* path) {
+int convert(const platform::path_char* path) {
     textout::stream<platform::standard_output> out{platform::standard_output{}};
     const int status = filter::run<drop, platform::file>(path, out);
     // The pending output goes out at exit, after the input has been closed; then standard output

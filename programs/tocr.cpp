@@ -2,4 +2,4 @@
 // tocr: CR LF line ends become a bare CR.
 #include "programs/convert.hpp"
 
-int platform::program_main(const char* path) { return programs::convert<filter::tocr_drop>(path); }
+int platform::program_main(const path_char* path) { return programs::convert<filter::tocr_drop>(path); }

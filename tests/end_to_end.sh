@@ -54,6 +54,31 @@ for program in tocrlf tocr; do
     [ $status = 255 ] || fail "$program to /dev/full: status $status"
 done
 
+# The input that is also standard output, with bytes in it, is never read, whatever names it:
+# the status is 1 and the file is left as it was. Emptied by the shell first (>), it has
+# nothing to read, and is converted to nothing.
+own() { # PROGRAM PATH REDIRECTION: in $work, bounded in case it reads its own output
+    (cd "$work" && ulimit -f 1024 && eval 'exec timeout 10 "${emulator[@]}" "$bin/$1" "$2"' "$3" '2>err')
+    status=$?
+    [ -s "$work/err" ] && fail "$1 $2 $3 wrote to standard error"
+}
+cp "$work/MIXED.IN" "$work/own"
+ln "$work/own" "$work/own.hard"
+ln -s own "$work/own.soft"
+refused=('own >>own' 'own 1<>own' 'own.hard >>own' 'own.soft >>own')
+[ -e /proc/self/fd/1 ] && refused+=('/proc/self/fd/1 >>own')
+for program in tocrlf tocr; do
+    for c in "${refused[@]}"; do
+        own $program $c
+        [ $status = 1 ] || fail "$program $c: status $status, not 1"
+        cmp -s "$work/own" "$work/MIXED.IN" || fail "$program $c: the file has changed"
+        cp "$work/MIXED.IN" "$work/own"
+    done
+    own $program own '>own'
+    [ $status = 0 ] && [ ! -s "$work/own" ] || fail "$program own >own: status $status, $(wc -c <"$work/own") bytes"
+    cp "$work/MIXED.IN" "$work/own"
+done
+
 # Standard input is never read: a read here would wait for ever.
 mkfifo "$work/fifo"
 exec 3<>"$work/fifo"

@@ -38,8 +38,10 @@ file::~file() {
     if (handle_ >= 0) static_cast<void>(close());
 }
 
-// Handles opened through DOS are always binary: there is no text mode to turn off.
-bool file::open(const char* path) {
+// Handles opened through DOS are always binary: there is no text mode to turn off. DOS keeps
+// no identity of a file that two handles could be compared by, so a file that is standard
+// output too is read like any other.
+bool file::open(const path_char* path) {
     registers r{0x3d00, 0, 0, offset(path)};
     const bool opened = int21(r);
     handle_ = opened ? r.ax : -1;

@@ -52,15 +52,29 @@ namespace {
     }
 }
 
+// Whether the file just opened is standard output too, with bytes in it, whatever path or link
+// reached it: appended to (>>), it would grow until the disk is full, and opened in place (1<>),
+// the writes would overtake the reads. cat refuses such an input, by the same rule: an empty
+// one has nothing to read, so tocrlf f > f, whose shell has emptied f, converts it to nothing.
+// A stat that fails tells nothing, and leaves the run as it would be without the check.
+bool is_own_output(int handle) {
+    struct stat out, in;
+    return ::fstat(STDOUT_FILENO, &out) == 0 && S_ISREG(out.st_mode) && ::fstat(handle, &in) == 0 &&
+           in.st_dev == out.st_dev && in.st_ino == out.st_ino && in.st_size > 0;
+}
+
 }  // namespace
 
 file::~file() {
     if (handle_ >= 0) static_cast<void>(::close(handle_));
 }
 
-bool file::open(const char* path) {
+bool file::open(const path_char* path) {
     handle_ = ::open(path, O_RDONLY);
-    return handle_ >= 0;
+    if (handle_ < 0) return false;
+    if (!is_own_output(handle_)) return true;
+    static_cast<void>(close());
+    return false;
 }
 
 // The first call nearly always answers, so the retries are kept out of its way.

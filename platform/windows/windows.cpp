@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: ISC
 // The handles on Windows, through Win32 calls alone, and the process entry. The C runtime's
 // stdio would turn LF into CR LF on its own, so standard output is written with WriteFile.
+#include <cstring>
+
 #include <windows.h>
 
 #include "filter/status.hpp"
@@ -19,13 +21,35 @@ HANDLE handle_of(int handle) { return LongToHandle(handle); }
 
 HANDLE output() { return GetStdHandle(STD_OUTPUT_HANDLE); }
 
-// Whether a byte has gone out: with none, there is nothing for the end of the output to confirm.
-bool wrote = false;
+// A file's identity: the serial number of its volume and its id there. FILE_ID_INFO's id has
+// 128 bits, exact on every file system; Windows 7 lacks it, and gives the 64-bit index alone,
+// which is not unique on ReFS, a file system Windows 7 cannot read. The index then fills the
+// low half, the rest zero. An id of zero is no identity: a file system without ids may give it
+// to every file.
+[[nodiscard]] bool identify(HANDLE file, FILE_ID_INFO& who) {
+    if (!GetFileInformationByHandleEx(file, FileIdInfo, &who, sizeof who)) {
+        BY_HANDLE_FILE_INFORMATION info;
+        if (!GetFileInformationByHandle(file, &info)) return false;
+        const ULONGLONG index = ULONGLONG{info.nFileIndexHigh} << 32 | info.nFileIndexLow;
+        who = FILE_ID_INFO{info.dwVolumeSerialNumber, {}};
+        std::memcpy(who.FileId.Identifier, &index, sizeof index);
+    }
+    const FILE_ID_128 none{};
+    return std::memcmp(&who.FileId, &none, sizeof none) != 0;
+}
 
-// The core hands the path on untouched, so it stays the UTF-16 argument that Windows gave: no
-// conversion to a code page, and so no name that cannot be opened.
-const char* as_path(const wchar_t* argument) { return reinterpret_cast<const char*>(argument); }
-const wchar_t* as_wide(const char* path) { return reinterpret_cast<const wchar_t*>(path); }
+// Whether the file just opened is standard output too, with bytes in it, whatever path or link
+// reached it: appended to (>>), it would grow until the disk is full. A handle that cannot
+// tell is taken for another file: only a file known to be the output is refused.
+[[nodiscard]] bool is_own_output(HANDLE opened) {
+    const HANDLE out = output();
+    FILE_ID_INFO input_id, output_id;
+    LARGE_INTEGER size;
+    return GetFileType(out) == FILE_TYPE_DISK && identify(out, output_id) && identify(opened, input_id) &&
+           input_id.VolumeSerialNumber == output_id.VolumeSerialNumber &&
+           std::memcmp(&input_id.FileId, &output_id.FileId, sizeof input_id.FileId) == 0 &&
+           GetFileSizeEx(opened, &size) && size.QuadPart > 0;
+}
 
 }  // namespace
 
@@ -35,14 +59,20 @@ file::~file() {
     if (handle_ != -1) static_cast<void>(CloseHandle(handle_of(handle_)));
 }
 
-// Others may go on reading, writing, renaming or deleting the file meanwhile, as on POSIX. A
-// directory does not open: that takes FILE_FLAG_BACKUP_SEMANTICS.
-bool file::open(const char* path) {
+// The path is the UTF-16 argument that Windows gave, never converted to a code page, so any
+// name that Windows allows opens. Others may go on reading, writing, renaming or deleting the
+// file meanwhile, as on POSIX. A directory does not open: that takes FILE_FLAG_BACKUP_SEMANTICS.
+bool file::open(const path_char* path) {
     const HANDLE opened =
-        CreateFileW(as_wide(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) return false;
+    if (is_own_output(opened)) {
+        static_cast<void>(CloseHandle(opened));
+        return false;
+    }
     handle_ = HandleToLong(opened);
-    return opened != INVALID_HANDLE_VALUE;
+    return true;
 }
 
 long file::read(unsigned char* to, std::size_t n) {
@@ -69,7 +99,7 @@ long standard_output::write(const unsigned char* from, std::size_t n) {
             return -1;
         }
         done += put;
-        wrote = true;
+        state_.wrote = true;
     }
     return static_cast<long>(done);
 }
@@ -84,7 +114,7 @@ bool standard_output::is_char_device() { return GetFileType(output()) == FILE_TY
 // its reader and a console's fails, so only a file is flushed. With nothing written there is
 // nothing to confirm, also on a handle that was opened for reading alone.
 bool standard_output::close() {
-    return !wrote || GetFileType(output()) != FILE_TYPE_DISK || FlushFileBuffers(output()) != 0;
+    return !state_.wrote || GetFileType(output()) != FILE_TYPE_DISK || FlushFileBuffers(output()) != 0;
 }
 
 }  // namespace platform
@@ -96,5 +126,5 @@ int wmain(int argc, wchar_t** argv) {
     // the process's own pseudo-handle, whose close succeeds, so an empty input would pass.
     const HANDLE out = output();
     if (out == nullptr || out == INVALID_HANDLE_VALUE) return filter::status::failed;
-    return platform::program_main(argc > 1 ? as_path(argv[1]) : nullptr) & 0xFF;
+    return platform::program_main(argc > 1 ? argv[1] : nullptr) & 0xFF;
 }

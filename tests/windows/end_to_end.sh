@@ -40,6 +40,32 @@ for program in tocrlf tocr; do
     expect "$program on a directory, which does not open on Windows" 1 "$work/nothing"
 done
 
+# The input that is also standard output, with bytes in it, as cmd redirects it: the status is
+# 1 and the file is left as it was. Through the same command line another file is converted,
+# and the input that cmd has emptied (>) is converted to nothing.
+windows_name() { local path="Z:$1"; echo "${path//\//\\}"; }
+through_cmd() { # PROGRAM PATH REDIRECTION
+    "${emulator[@]}" cmd /c "$(windows_name "$bin/$1.exe") $(windows_name "$2") $3" 2>/dev/null
+    status=$?
+}
+cp "$work/MIXED.IN" "$work/own"
+ln "$work/own" "$work/own.hard"
+for kind in CRL CR; do
+    program=$(program_of $kind)
+    for path in own own.hard; do
+        cp "$work/MIXED.IN" "$work/own"
+        through_cmd $program "$work/$path" ">> $(windows_name "$work/own")"
+        [ $status = 1 ] || fail "$program $path >> own through cmd: status $status, not 1"
+        cmp -s "$work/own" "$work/MIXED.IN" || fail "$program $path >> own through cmd: the file has changed"
+    done
+    cp "$work/MIXED.IN" "$work/own"
+    rm -f "$work/out"
+    through_cmd $program "$work/own" ">> $(windows_name "$work/out")"
+    expect "$program own >> another file through cmd" 0 "$work/MIXED.$kind"
+    through_cmd $program "$work/own" "> $(windows_name "$work/own")"
+    [ $status = 0 ] && [ ! -s "$work/own" ] || fail "$program own > own through cmd: status $status, $(wc -c <"$work/own") bytes"
+done
+
 # The Win32 calls become system calls of the same size, on descriptors of wine's own: strace
 # follows wine's processes and names each descriptor's file, and the output file is matched by
 # its path. A write cut short by another thread's call shows its size on an unfinished line.
