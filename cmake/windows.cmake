@@ -9,7 +9,8 @@ target_compile_options(platform_windows PRIVATE ${PROGRAM_FLAGS})
 # -municode: the entry is wmain. -static: the gcc and C++ runtimes are linked in, so that only
 # the system's own DLLs are imported.
 set(WINDOWS_LINK_FLAGS -municode -static -s)
-set(WINDOWS_MAX_SIZE 65536)
+# The README gives this bound as the programs' size.
+set(WINDOWS_MAX_SIZE 49152)
 set(WINDOWS_DLLS KERNEL32.dll SHELL32.dll msvcrt.dll)
 
 # Each program carries a version resource, which Explorer's Details and software inventories
