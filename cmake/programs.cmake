@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: ISC
 # Reads programs/list into PROGRAMS, the names in their order, and for each NAME into
-# PROGRAM_DROP_NAME (the drop set, as a C++ initializer: 13,26) and PROGRAM_SUMMARY_NAME.
-# Included by every build, the DOS, Windows and cross builds too; a row that breaks the rules
-# of the list fails the configure.
+# PROGRAM_DROP_NAME (the drop set, as a C++ initializer: 13,26) and PROGRAM_SUMMARY_NAME; and
+# gives C++ the list as the library listed_programs. Included by every build, the DOS, Windows
+# and cross builds too; a row that breaks the rules of the list fails the configure.
 set(program_list ${PROJECT_SOURCE_DIR}/programs/list)
 set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${program_list})
 file(STRINGS ${program_list} program_rows REGEX "^[^#]")
@@ -35,3 +35,16 @@ endif()
 function(program_checked name)
     target_compile_definitions(${name} PRIVATE PROGRAM_LISTED_DROP=${PROGRAM_DROP_${name}})
 endfunction()
+
+# listed_programs.hpp: LISTED_PROGRAMS(X) is X(NAME) for each program, in the list's order, for
+# the tests and the benchmark that walk them all; each NAME has its filter::NAME_drop.
+list(TRANSFORM PROGRAMS PREPEND " X(" OUTPUT_VARIABLE listed)
+list(TRANSFORM listed APPEND ")")
+string(REPLACE ";" "" listed "${listed}")
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/listed/listed_programs.hpp CONTENT
+"// Made by the build from programs/list: every program, for what walks them all.
+#pragma once
+#define LISTED_PROGRAMS(X)${listed}
+")
+add_library(listed_programs INTERFACE)
+target_include_directories(listed_programs INTERFACE ${CMAKE_BINARY_DIR}/listed)
