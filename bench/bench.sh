@@ -188,9 +188,11 @@ row() { # WHAT VALUE GOAL
     row "\`tocr\` / \`tr -d '\\n'\`, 16 KiB" "$(median small_tr)" 0.8
     row "peak RSS, 256 MiB less 1 MiB input (KiB)" "$((rss_large - rss_small))" 128
     if [ -n "$windows_start" ]; then
-        read -r start_tocrlf_exe start_tocr_exe <<<"$windows_start"
-        row "\`tocrlf.exe\` / \`ExitProcess\` alone, under wine, start to exit" "$start_tocrlf_exe" 1.3
-        row "\`tocr.exe\` / \`ExitProcess\` alone, under wine, start to exit" "$start_tocr_exe" 1.3
+        # One figure a program, in the order of the list.
+        read -ra starts <<<"$windows_start"
+        for i in "${!programs[@]}"; do
+            row "\`${programs[i]}.exe\` / \`ExitProcess\` alone, under wine, start to exit" "${starts[i]}" 1.3
+        done
     else
         echo "| Windows start-up under wine | not measured: no Windows build or no wine | at most 1.3 | |"
     fi
