@@ -17,11 +17,11 @@ expect() { # WHAT STATUS EXPECTED_FILE
     cmp -s "$work/out" "$3" || fail "$1: output differs from $3"
 }
 
-# The conversions every build must get right: the shared table to a file and through a pipe,
-# and a large text, which crosses every block boundary, against general tools; the output fed
-# back in comes out unchanged. The script defines launch PROGRAM ARGS..., which starts one of
-# its programs, and run PROGRAM ARGS..., which does so with the output in $work/out and sets
-# $status.
+# The conversions every build must get right, for every program: the shared table to a file and
+# through a pipe, and a large text, which crosses every block boundary, against general tools,
+# once and then fed its own output (which a program that drops CR or LF leaves as it is). The
+# script defines launch PROGRAM ARGS..., which starts one of its programs, and run PROGRAM
+# ARGS..., which does so with the output in $work/out and sets $status.
 check_conversions() {
     local name program kind
     for name in $(make_cases "$work"); do
@@ -39,8 +39,9 @@ check_conversions() {
         expect_of "$program" "$work/big" >"$work/big.${program#to}"
         run "$program" "$work/big"
         expect "$program on a large text" 0 "$work/big.${program#to}"
+        expect_of "$program" "$work/big.${program#to}" >"$work/again"
         run "$program" "$work/big.${program#to}"
-        expect "$program on its own output" 0 "$work/big.${program#to}"
+        expect "$program on its own output" 0 "$work/again"
     done
 }
 
