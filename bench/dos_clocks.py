@@ -271,7 +271,8 @@ SHAPES = [*((title, language(name, encoding, end), "English" if name == "English
           ("all LF", lambda n: b"\n" * n, "dense"),
           ("`x CR LF` lines", lambda n: (b"x\r\n" * n)[:n], "dense"),
           ("random bytes", lambda n: random.Random(21).randbytes(n), "dense")]
-# Clocks a byte on a 386DX, by kind of text, and for a whole run on an empty file.
+# Clocks a byte on a 386DX, by kind of text, and for a whole run on an empty file; a program
+# that has none here is measured without one.
 GOALS = {"TOCRLF": {"English": 8, "language": 10, "dense": 25},
          "TOCR": {"English": 7, "language": 9, "dense": 25}}
 EMPTY_GOAL = 4000
@@ -316,8 +317,8 @@ def table(build, size):
             for bus in buses:
                 for p in programs:
                     per_byte = results[title, p.name][bus]
-                    goal = GOALS[p.name][kind]
-                    if bus == "386DX" and per_byte > goal:
+                    goal = GOALS.get(p.name, {}).get(kind)
+                    if bus == "386DX" and goal is not None and per_byte > goal:
                         missed.append(f"{p.name} on {title}: {per_byte:.2f} > {goal}")
                     cells.append(f"{per_byte:.2f}")
             cells.append(f"{results[title, 'copy'][buses[0]]:.2f}")
