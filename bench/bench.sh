@@ -39,7 +39,7 @@ invocation="bench/bench.sh --size $size --rounds $rounds"
 [ -n "$windows$quick" ] || windows=$top/build-windows
 [ -n "$steps$quick" ] || steps=$top/build-steps
 [ -n "$out" ] || out=$([ -n "$quick" ] && mktemp || echo "$top/BENCHMARKS.md")
-export TOCRLF=$(cd "$build" && pwd)/tocrlf TOCR=$(cd "$build" && pwd)/tocr
+export BUILD=$(cd "$build" && pwd)
 . "$top/tests/cases.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -51,16 +51,15 @@ lf_mib=$([ -n "$quick" ] && echo 1 || echo 64)
 head -c $((lf_mib * 1024 * 1024)) /dev/zero | tr '\0' '\n' >"$work/lf"
 : >"$work/empty"
 
-# The commands, as shell text over the input "$f"; output always goes to a file, since on a
-# character device such as /dev/null the programs write byte by byte.
+# The commands, as shell text over the input "$f", each program's by its name; output always goes
+# to a file, since on a character device such as /dev/null the programs write byte by byte.
 declare -A command=(
-    [tocrlf]='"$TOCRLF" "$f"'
-    [tocr]='"$TOCR" "$f"'
     [dd]='dd bs=512 status=none if="$f"'
     [tr]='tr -d "\n" <"$f"'
     [perl]='perl -pe "s/[\r\032]//g; s/\n/\r\n/" "$f"'
     [cat]='cat "$f"'
 )
+for program in "${programs[@]}"; do command[$program]="\"\$BUILD/$program\" \"\$f\""; done
 
 # seconds NAME FILE [N]: the wall time of N runs in a row (1 by default).
 seconds() {
@@ -118,13 +117,13 @@ median() {
 
 # Peak resident set in KiB, from GNU time.
 peak_kib() { # PROGRAM FILE
-    /usr/bin/time -f %M -o "$work/rss" "${!1}" "$2" >"$work/out"
+    /usr/bin/time -f %M -o "$work/rss" "$BUILD/$1" "$2" >"$work/out"
     cat "$work/rss"
 }
 make_text "$work/1m" $((1024 * 1024))
 if [ -n "$quick" ]; then cp "$work/big" "$work/huge"; else make_text "$work/huge" $((256 * 1024 * 1024)); fi
-rss_small=$(peak_kib TOCRLF "$work/1m")
-rss_large=$(peak_kib TOCRLF "$work/huge")
+rss_small=$(peak_kib tocrlf "$work/1m")
+rss_large=$(peak_kib tocrlf "$work/huge")
 windows_start=
 if [ -n "$windows" ] && [ -f "$windows/tocrlf.exe" ] && command -v wine >/dev/null; then
     windows_start=$(bash "$here/windows.sh" --build "$windows" $([ -n "$quick" ] && echo --quick || echo --rounds "$rounds"))
@@ -188,9 +187,11 @@ row() { # WHAT VALUE GOAL
     row "\`tocr\` / \`tr -d '\\n'\`, 16 KiB" "$(median small_tr)" 0.8
     row "peak RSS, 256 MiB less 1 MiB input (KiB)" "$((rss_large - rss_small))" 128
     if [ -n "$windows_start" ]; then
-        read -r start_tocrlf_exe start_tocr_exe <<<"$windows_start"
-        row "\`tocrlf.exe\` / \`ExitProcess\` alone, under wine, start to exit" "$start_tocrlf_exe" 1.3
-        row "\`tocr.exe\` / \`ExitProcess\` alone, under wine, start to exit" "$start_tocr_exe" 1.3
+        # One figure a program, in the order of the list.
+        read -ra starts <<<"$windows_start"
+        for i in "${!programs[@]}"; do
+            row "\`${programs[i]}.exe\` / \`ExitProcess\` alone, under wine, start to exit" "${starts[i]}" 1.3
+        done
     else
         echo "| Windows start-up under wine | not measured: no Windows build or no wine | at most 1.3 | |"
     fi

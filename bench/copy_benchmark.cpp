@@ -8,6 +8,7 @@
 
 #include "filter/drop_sets.hpp"
 #include "filter/run.hpp"
+#include "listed_programs.hpp"
 #include "textout/stream.hpp"
 
 namespace {
@@ -58,8 +59,8 @@ void copy_loop(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
-BENCHMARK(copy_loop<filter::tocrlf_drop>)->Name("tocrlf")->Arg(1 << 20);
-BENCHMARK(copy_loop<filter::tocr_drop>)->Name("tocr")->Arg(1 << 20);
+#define COPY_LOOP(name) BENCHMARK(copy_loop<filter::name##_drop>)->Name(#name)->Arg(1 << 20);
+LISTED_PROGRAMS(COPY_LOOP)
 
 }  // namespace
 

@@ -24,19 +24,21 @@ done
 
 skip() { echo "DOS benchmark skipped: $*"; exit 0; }
 command -v dosbox >/dev/null || skip "no dosbox"
-for image in dos/TOCRLF.COM dos/TOCR.COM bench/BLOCKCPY.COM bench/TICKS.COM; do
+. "$top/tests/cases.sh"
+images=(bench/BLOCKCPY.COM bench/TICKS.COM)
+for program in "${programs[@]}"; do images+=("dos/${program^^}.COM"); done
+for image in "${images[@]}"; do
     [ -f "$build/$image" ] || skip "no $build/$image (the DOS build needs g++-multilib)"
 done
 
-. "$top/tests/cases.sh"
 drive=$(mktemp -d)
 trap 'rm -rf "$drive"' EXIT
-cp "$build/dos/TOCRLF.COM" "$build/dos/TOCR.COM" "$build/bench/BLOCKCPY.COM" "$build/bench/TICKS.COM" "$drive/"
+for image in "${images[@]}"; do cp "$build/$image" "$drive/"; done
 make_text "$drive/PROSE.TXT" $((size * 1024))
-expect_tocrlf "$drive/PROSE.TXT" >"$drive/PROSE.CRL"
-expect_tocr "$drive/PROSE.TXT" >"$drive/PROSE.CR"
+for program in "${programs[@]}"; do expect_of "$program" "$drive/PROSE.TXT" >"$drive/PROSE.$(kind_of "$program")"; done
 
-programs=(BLOCKCPY TOCRLF TOCR)
+# The block copy first, then each program, by its DOS name.
+programs=(BLOCKCPY "${programs[@]^^}")
 {
     echo "@ECHO OFF"
     echo "TICKS > TICKS.TXT"
@@ -53,9 +55,10 @@ SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 600 \
     { echo "DOSBox did not finish: $(tail -3 "$drive/dosbox.log")" >&2; exit 1; }
 
 # The yardstick's result must be the program's, or the comparison means nothing.
-for pair in BLOCKCPY:TXT TOCRLF:CRL TOCR:CR; do
-    cmp -s "$drive/${pair%:*}.OUT" "$drive/PROSE.${pair#*:}" ||
-        { echo "${pair%:*}.COM gave the wrong bytes" >&2; exit 1; }
+for program in "${programs[@]}"; do
+    expected=PROSE.TXT
+    [ "$program" = BLOCKCPY ] || expected=PROSE.$(kind_of "${program,,}")
+    cmp -s "$drive/$program.OUT" "$drive/$expected" || { echo "$program.COM gave the wrong bytes" >&2; exit 1; }
 done
 
 # Ticks between readings; the counter goes back to 0 at midnight, after 1800B0h ticks.
@@ -72,10 +75,13 @@ verdict() { awk -v v="$1" -v g="$2" 'BEGIN { print (v <= g ? "met" : "NOT MET") 
 echo "| program, $size KiB of prose, $repeats runs | ticks | / block copy | goal | |"
 echo "|---|---|---|---|---|"
 echo "| block copy, 512 bytes a call | ${ticks[BLOCKCPY]} | 1 | | |"
-for row in TOCRLF:2.0 TOCR:1.5; do
-    program=${row%:*} goal=${row#*:}
+# Each program's goal; one without a goal shows its figures alone.
+declare -A goals=([TOCRLF]=2.0 [TOCR]=1.5)
+for program in "${programs[@]:1}"; do
     size_bytes=$(wc -c <"$build/dos/$program.COM")
-    echo "| \`$program.COM\` ($size_bytes bytes) | ${ticks[$program]} | $(ratio "$program") | at most $goal | $(verdict "$(ratio "$program")" "$goal") |"
+    goal=${goals[$program]:-}
+    echo "| \`$program.COM\` ($size_bytes bytes) | ${ticks[$program]} | $(ratio "$program") |" \
+        "${goal:+at most $goal} | ${goal:+$(verdict "$(ratio "$program")" "$goal")} |"
 done
 echo
 echo "DOSBox \`core=normal\`, \`cycles=fixed $cycles\`; a tick is about 55 ms of emulated time."

@@ -7,7 +7,7 @@ a string iteration, whatever it is). The int 21h calls are left out: they are DO
 disk's, the same for any program.
 
 Usage: dos_clocks.py BUILD [--size KIB] [--check] [--profile PROGRAM SHAPE]
-  BUILD holds dos/TOCRLF.COM, dos/TOCR.COM (with their maps) and bench/BLOCKCPY.COM.
+  BUILD holds the .COM programs in dos/ (with their maps) and bench/BLOCKCPY.COM.
   --check   only runs the model on a few loops counted by hand, and fails if it disagrees.
   --profile prints where one program's clocks go on one shape, on a 386DX.
 
@@ -31,7 +31,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests"))
 # The emulator and the texts of the tests; the emulator is skipped without unicorn and capstone.
 import dos_text  # noqa: E402
-from dos_start import BASE, I386, Program, Run, tocr, tocrlf  # noqa: E402
+from dos_start import BASE, I386, Program, Run, listed  # noqa: E402
 from capstone import CS_ARCH_X86, CS_MODE_16, Cs  # noqa: E402
 from capstone.x86 import X86_OP_IMM, X86_OP_MEM, X86_OP_REG  # noqa: E402
 from unicorn.x86_const import UC_X86_REG_ECX  # noqa: E402
@@ -271,7 +271,8 @@ SHAPES = [*((title, language(name, encoding, end), "English" if name == "English
           ("all LF", lambda n: b"\n" * n, "dense"),
           ("`x CR LF` lines", lambda n: (b"x\r\n" * n)[:n], "dense"),
           ("random bytes", lambda n: random.Random(21).randbytes(n), "dense")]
-# Clocks a byte on a 386DX, by kind of text, and for a whole run on an empty file.
+# Clocks a byte on a 386DX, by kind of text, and for a whole run on an empty file; a program
+# that has none here is measured without one.
 GOALS = {"TOCRLF": {"English": 8, "language": 10, "dense": 25},
          "TOCR": {"English": 7, "language": 9, "dense": 25}}
 EMPTY_GOAL = 4000
@@ -294,12 +295,12 @@ def figures(job):
     image, title, size, name = job
     make = next(s[1] for s in SHAPES if s[0] == title)
     data = make(size)
-    clock = measure(image, data, {"TOCRLF": tocrlf, "TOCR": tocr}.get(name, lambda d: d))
+    clock = measure(image, data, dict(listed()).get(name, lambda d: d))
     return {bus: clock.total(bus) / size for bus in BUSES}
 
 
 def table(build, size):
-    programs = [Program(build / "dos", "TOCRLF", tocrlf), Program(build / "dos", "TOCR", tocr)]
+    programs = [Program(build / "dos", name, convert) for name, convert in listed()]
     copy = (build / "bench" / "BLOCKCPY.COM").read_bytes()
     jobs = [(image, title, size, name) for title, _, _ in SHAPES
             for image, name in [(p.image, p.name) for p in programs] + [(copy, "copy")]]
@@ -316,8 +317,8 @@ def table(build, size):
             for bus in buses:
                 for p in programs:
                     per_byte = results[title, p.name][bus]
-                    goal = GOALS[p.name][kind]
-                    if bus == "386DX" and per_byte > goal:
+                    goal = GOALS.get(p.name, {}).get(kind)
+                    if bus == "386DX" and goal is not None and per_byte > goal:
                         missed.append(f"{p.name} on {title}: {per_byte:.2f} > {goal}")
                     cells.append(f"{per_byte:.2f}")
             cells.append(f"{results[title, 'copy'][buses[0]]:.2f}")
@@ -337,7 +338,7 @@ def table(build, size):
 
 
 def profile(build, name, shape, size):
-    program = Program(build / "dos", name, {"TOCRLF": tocrlf, "TOCR": tocr}[name])
+    program = Program(build / "dos", name, dict(listed())[name])
     title, make, _ = next(s for s in SHAPES if s[0].startswith(shape))
     data = make(size)
     clock = measure(program.image, data, program.convert)
@@ -365,7 +366,7 @@ def main(args):
     if "--check" in args:
         return 1 if check(verbose=True) else 0
     build = Path(args[0])
-    for image in ("dos/TOCRLF.COM", "dos/TOCR.COM", "bench/BLOCKCPY.COM"):
+    for image in [f"dos/{name}.COM" for name, _ in listed()] + ["bench/BLOCKCPY.COM"]:
         if not (build / image).is_file():
             print(f"skipped: no {build / image} (the DOS build needs g++-multilib)")
             return 77

@@ -27,6 +27,7 @@ build=$(cd "$build" && pwd)
 export LC_ALL=C
 
 . "$here/shapes.sh"
+. "$top/tests/cases.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 names=(prose lf cr x_crlf random sub_words controls)
@@ -59,11 +60,11 @@ for name in "${names[@]}"; do
     # A shape's generator is cut short by design, which pipefail would count as a failure.
     (set +e +o pipefail; make_shape "$name" "$work/$name" $((size * 1024 * 1024))) ||
         { echo "could not make $name" >&2; exit 1; }
-    for program in tocrlf tocr; do record "$program" "$name"; done
+    for program in "${programs[@]}"; do record "$program" "$name"; done
 done
 for round in $(seq "$rounds"); do
     for name in "${names[@]}"; do
-        for program in tocrlf tocr; do
+        for program in "${programs[@]}"; do
             a=$(seconds "$build/$program" "$work/$name")
             b=$(seconds "$build/replay" "$work/$program.$name.plan" "$work/$name")
             ratios[$program.$name]+="$(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.3f", a / b }') "
@@ -77,10 +78,18 @@ median() {
 
 # Goals: at most 1.10 on every shape, 1.05 on prose.
 goal() { [ "$1" = prose ] && echo 1.05 || echo 1.10; }
-verdict() { awk -v a="$1" -v b="$2" -v g="$3" 'BEGIN { print (a <= g && b <= g ? "met" : "NOT MET") }'; }
-echo "| text, $size MiB, median of $rounds pairs | \`tocrlf\` / floor | \`tocr\` / floor | goal | |"
-echo "|---|---|---|---|---|"
+verdict() { # GOAL RATIO...
+    awk -v g="$1" 'BEGIN { for (i = 2; i < ARGC; i++) if (ARGV[i] > g) missed = 1; print (missed ? "NOT MET" : "met") }' "$@"
+}
+printf '| text, %s MiB, median of %s pairs |' "$size" "$rounds"
+printf ' `%s` / floor |' "${programs[@]}"
+echo " goal | |"
+printf '|---|'
+printf -- '---|%.0s' "${programs[@]}"
+echo "---|---|"
 for name in "${names[@]}"; do
-    l=$(median "tocrlf.$name") c=$(median "tocr.$name") g=$(goal "$name")
-    echo "| $(shape_title "$name") | $l | $c | at most $g | $(verdict "$l" "$c" "$g") |"
+    ratios_of=()
+    for program in "${programs[@]}"; do ratios_of+=("$(median "$program.$name")"); done
+    g=$(goal "$name")
+    echo "| $(shape_title "$name") |$(printf ' %s |' "${ratios_of[@]}") at most $g | $(verdict "$g" "${ratios_of[@]}") |"
 done

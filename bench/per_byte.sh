@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: ISC
 # Instructions per input byte for each shape of text (bench/shapes.sh), counted exactly by
-# callgrind, for both programs and `tr -d '\n'` side by side. Prints a table; prints why, and
+# callgrind, for each program of programs/list and `tr -d '\n'` side by side. Prints a table; prints why, and
 # exits 0, where valgrind is missing. Fails where a program's bytes are not the expected ones.
 #
 #   bench/per_byte.sh [--build DIR] [--size KIB] [--only NAME,NAME...] [--jobs N] [--step NAME]
@@ -47,14 +47,13 @@ counted() {
     local in=$work/$2 run=$work/$1.$2
     local cg=(valgrind --tool=callgrind --callgrind-out-file="$run.cg")
     case $1 in
-    tocrlf) "${cg[@]}" "$build/tocrlf" "$in" ;;
-    tocr) "${cg[@]}" "$build/tocr" "$in" ;;
     tr) "${cg[@]}" tr -d '\n' <"$in" ;;
+    *) "${cg[@]}" "$build/$1" "$in" ;;
     esac >"$run.out" 2>"$run.log" || return 0
     sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$run.log" >"$run.ir"
     rm -f "$run.cg"
 }
-expected() { expect_tocrlf "$work/$1" >"$work/expected.$1"; }
+expected() { expect_of "$1" "$work/$2" >"$work/expected.$1.$2"; } # PROGRAM SHAPE
 
 for name in "${names[@]}"; do
     shape_title "$name" | grep -q . || { echo "no shape $name" >&2; exit 2; }
@@ -63,8 +62,8 @@ done
 : >"$work/empty"
 drain
 for name in empty "${names[@]}"; do
-    for program in tocrlf tocr tr; do pool counted "$program" "$name"; done
-    [ "$name" = empty ] || pool expected "$name"
+    for program in "${programs[@]}" tr; do pool counted "$program" "$name"; done
+    [ "$name" = empty ] || for program in "${programs[@]}"; do pool expected "$program" "$name"; done
 done
 drain
 
@@ -74,18 +73,21 @@ per_byte() { # PROGRAM SHAPE
     [ -s "$work/$1.$2.ir" ] || { echo "$1 failed on $2: $(tail -3 "$work/$1.$2.log")" >&2; exit 1; }
     awk -v t="$(cat "$work/$1.$2.ir")" -v s="$(startup "$1")" -v b="$bytes" 'BEGIN { printf "%.2f", (t - s) / b }'
 }
-for program in tocrlf tocr tr; do
+for program in "${programs[@]}" tr; do
     [ -s "$work/$program.empty.ir" ] || { echo "$program failed on an empty file" >&2; exit 1; }
 done
 
 # The bytes must be right, or the count means nothing.
 for name in "${names[@]}"; do
-    cmp -s "$work/tocrlf.$name.out" "$work/expected.$name" || { echo "tocrlf gave the wrong bytes on $name" >&2; exit 1; }
-    cmp -s "$work/tocr.$name.out" "$work/tr.$name.out" || { echo "tocr gave the wrong bytes on $name" >&2; exit 1; }
+    for program in "${programs[@]}"; do
+        cmp -s "$work/$program.$name.out" "$work/expected.$program.$name" ||
+            { echo "$program gave the wrong bytes on $name" >&2; exit 1; }
+    done
 done
 
-# Goals, with `tocr` at or below `tr` on each, for the steps that every processor of a kind runs
-# (SSE2, plain C++): at most 8 and 6, and 3 and 2.5 on prose of 40 bytes a line or more. The
+# Goals for the steps that every processor of a kind runs (SSE2, plain C++): at most 8 for
+# `tocrlf` and 6 for `tocr`, and 3 and 2.5 on prose of 40 bytes a line or more; and a program
+# that gives the bytes of `tr -d '\n'` at or below it. The
 # shuffle steps of x86-64 (SSSE3, AVX2) have none: their counts show where the work goes, and
 # their speed is the wall time against the floor.
 shuffles=
@@ -93,32 +95,39 @@ case ${TEXTOUT_STEP:-} in
 ssse3 | avx2) shuffles=1 ;;
 "") [ "$(uname -m)" = x86_64 ] && grep -qw ssse3 /proc/cpuinfo && grep -qw popcnt /proc/cpuinfo && shuffles=1 ;;
 esac
-goals() {
-    if [ -n "$shuffles" ]; then
-        echo "- -"
-    else
-        case $1 in prose | prose40) echo "3 2.5" ;; *) echo "8 6" ;; esac
-    fi
+declare -A dense_goal=([tocrlf]=8 [tocr]=6) prose_goal=([tocrlf]=3 [tocr]=2.5)
+goal() { # PROGRAM SHAPE: its goal, or - where it has none
+    local goal
+    case $2 in prose | prose40) goal=${prose_goal[$1]:-} ;; *) goal=${dense_goal[$1]:-} ;; esac
+    [ -n "$shuffles" ] || [ -z "$goal" ] && goal=-
+    echo "$goal"
 }
-verdict() { # TOCRLF TOCR TR GOAL_TOCRLF GOAL_TOCR
-    awk -v l="$1" -v c="$2" -v t="$3" -v gl="$4" -v gc="$5" 'BEGIN {
-        if (gl == "-") { print "a diagnostic"; exit }
-        if (l > gl) missed = missed ", `tocrlf`"
-        if (c > gc) missed = missed ", `tocr`"
-        if (c > t) missed = missed ", `tocr` over `tr`"
-        print (missed == "" ? "met" : "NOT MET: " substr(missed, 3))
-    }'
+verdict() { # SHAPE: each program against its goal, and against tr where it gives tr's bytes
+    local program count goal missed= any=
+    for program in "${programs[@]}"; do
+        count=$(per_byte "$program" "$1") goal=$(goal "$program" "$1")
+        [ "$goal" = - ] && continue
+        any=1
+        awk -v c="$count" -v g="$goal" 'BEGIN { exit !(c > g) }' && missed+=", \`$program\`"
+        cmp -s "$work/$program.$1.out" "$work/tr.$1.out" &&
+            awk -v c="$count" -v t="$(per_byte tr "$1")" 'BEGIN { exit !(c > t) }' && missed+=", \`$program\` over \`tr\`"
+    done
+    if [ -z "$any" ]; then echo "a diagnostic"; elif [ -z "$missed" ]; then echo met; else echo "NOT MET: ${missed:2}"; fi
 }
 shown=$([ $((size % 1024)) -eq 0 ] && echo "$((size / 1024)) MiB" || echo "$size KiB")
-echo "| text, $shown | \`tocrlf\` | \`tocr\` | \`tr -d '\\n'\` | goal | |"
-echo "|---|---|---|---|---|---|"
+echo "| text, $shown |$(printf ' `%s` |' "${programs[@]}") \`tr -d '\\n'\` | goal | |"
+echo "|---|$(printf -- '---|%.0s' "${programs[@]}")---|---|---|"
 for name in "${names[@]}"; do
-    read -r goal_crlf goal_cr <<<"$(goals "$name")"
-    l=$(per_byte tocrlf "$name") c=$(per_byte tocr "$name") t=$(per_byte tr "$name")
-    echo "| $(shape_title "$name") | $l | $c | $t | $goal_crlf, $goal_cr | $(verdict "$l" "$c" "$t" "$goal_crlf" "$goal_cr") |"
+    counts= goals=
+    for program in "${programs[@]}"; do
+        counts+=" $(per_byte "$program" "$name") |" goals+=", $(goal "$program" "$name")"
+    done
+    echo "| $(shape_title "$name") |$counts $(per_byte tr "$name") | ${goals:2} | $(verdict "$name") |"
 done
 echo
+startups=
+for program in "${programs[@]}"; do startups+="$(startup "$program") for \`$program\`, "; done
 echo "User instructions per input byte (callgrind's total Ir, the C library included), output to a"
-echo "file, less each program's start-up, counted on an empty file: $(startup tocrlf) for \`tocrlf\`,"
-echo "$(startup tocr) for \`tocr\`, $(startup tr) for \`tr\`. The goal column gives the most for \`tocrlf\`,"
-echo "then for \`tocr\`, which must also be at or below \`tr -d '\\n'\`."
+echo "file, less each program's start-up, counted on an empty file: $startups$(startup tr) for"
+echo "\`tr\`. The goal column gives the most for each program in turn; one that gives the bytes of"
+echo "\`tr -d '\\n'\` must also be at or below it."

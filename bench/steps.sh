@@ -21,6 +21,7 @@ done
 [ -n "$build" ] && [ -x "$build/tocrlf" ] || { echo "Steps not measured: no build that forces them"; exit 0; }
 steps=$(sed -n 's/^set(RUN_TIME_STEPS \(.*\))$/\1/p' "$top"/platform/*/steps.cmake 2>/dev/null | head -1)
 [ -n "$steps" ] || { echo "Steps not measured: no platform picks a step at run time"; exit 0; }
+. "$top/tests/cases.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 for step in $steps; do
@@ -29,12 +30,14 @@ for step in $steps; do
 done
 {
     printf '| text |'
-    for step in $steps; do printf ' %s `tocrlf` | %s `tocr` |' "${step^^}" "${step^^}"; done
+    for step in $steps; do
+        for program in "${programs[@]}"; do printf ' %s `%s` |' "${step^^}" "$program"; done
+    done
     echo
     printf '|---|'
-    for step in $steps; do printf -- '---|---|'; done
+    for step in $steps; do printf -- '---|%.0s' "${programs[@]}"; done
     echo
-    # Each per_byte.sh table: the shape in column 2, the two programs in columns 3 and 4.
-    awk -F'|' 'FNR > 2 && /^\|/ { shape[FNR] = $2; row[FNR] = row[FNR] "|" $3 "|" $4; last = FNR }
+    # Each per_byte.sh table: the shape in column 2, then the programs, one a column.
+    awk -F'|' -v n=${#programs[@]} 'FNR > 2 && /^\|/ { shape[FNR] = $2; for (i = 3; i < 3 + n; i++) row[FNR] = row[FNR] "|" $i; last = FNR }
         END { for (i = 3; i <= last; i++) print "|" shape[i] row[i] "|" }' $(for s in $steps; do echo "$work/$s"; done)
 }

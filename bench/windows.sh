@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: ISC
 # The start-up of the Windows programs under wine, on an empty file, against a program that
-# only calls ExitProcess. Prints the median ratio of each, tocrlf.exe first.
+# only calls ExitProcess. Prints the median ratio of each, in the order of programs/list.
 #
 #   bench/windows.sh [--build DIR] [--runs N] [--rounds N] [--quick]
 #
@@ -43,7 +43,8 @@ seconds() { # PROGRAM ARGS...: the wall time of $runs runs in a row
 }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 
-for program in tocrlf tocr; do
+. "$top/tests/cases.sh"
+for program in "${programs[@]}"; do
     for ((round = 0; round < rounds; round++)); do
         a=$(seconds "$build/$program.exe" "$work/empty")
         b=$(seconds "$build/exit_process.exe")

@@ -23,7 +23,8 @@ endif()
 # build must have chosen that inner step.
 function(cross_build name arch step packages)
     set(dir ${CMAKE_BINARY_DIR}/cross/${name})
-    expect_built(${name} "${packages}" ${dir}/tocrlf ${dir}/tocr ${dir}/tests/unit_tests)
+    list(TRANSFORM PROGRAMS PREPEND ${dir}/ OUTPUT_VARIABLE programs)
+    expect_built(${name} "${packages}" ${programs} ${dir}/tests/unit_tests)
 
     execute_process(
         COMMAND ${CMAKE_COMMAND} -E env ${ARGN}

@@ -75,14 +75,14 @@ set(DOS_PROGRAMS ON)
 set(dos_dir ${CMAKE_BINARY_DIR}/dos)
 set(dos_include -I${PROJECT_SOURCE_DIR} -I${PROJECT_SOURCE_DIR}/platform/dos)
 
-# dos_object(OUT SOURCE): compiles one source with the DOS flags.
+# dos_object(OUT SOURCE [FLAG...]): compiles one source with the DOS flags, and any given.
 function(dos_object out source)
     get_filename_component(name ${source} NAME_WE)
     set(object ${dos_dir}/obj/${name}.o)
     add_custom_command(
         OUTPUT ${object}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${dos_dir}/obj
-        COMMAND ${DOS_CXX} ${DOS_CXX_FLAGS} ${dos_include} -MD -MF ${object}.d
+        COMMAND ${DOS_CXX} ${DOS_CXX_FLAGS} ${ARGN} ${dos_include} -MD -MF ${object}.d
                 -c ${PROJECT_SOURCE_DIR}/${source} -o ${object}
         DEPENDS ${PROJECT_SOURCE_DIR}/${source}
         DEPFILE ${object}.d
@@ -96,7 +96,7 @@ dos_object(dos_runtime platform/dos/runtime.cpp)
 set(dos_linker_script ${PROJECT_SOURCE_DIR}/platform/dos/com.ld)
 
 set(dos_images)
-foreach(program tocrlf tocr)
+foreach(program ${PROGRAMS})
     string(TOUPPER ${program} upper)
     set(image ${dos_dir}/${upper}.COM)
     # The map gives the tests the layout: where the BSS ends, how much stack is set aside.
@@ -104,7 +104,7 @@ foreach(program tocrlf tocr)
     # ld leaves out the sections that nothing reaches only when it writes ELF; the image is
     # then taken out of that. A .COM has no segments to protect, and one to run and write.
     set(elf ${dos_dir}/obj/${upper}.elf)
-    dos_object(dos_${program} programs/${program}.cpp)
+    dos_object(dos_${program} programs/${program}.cpp -DPROGRAM_LISTED_DROP=${PROGRAM_DROP_${program}})
     add_custom_command(
         OUTPUT ${image}
         BYPRODUCTS ${map} ${elf}
@@ -118,6 +118,6 @@ foreach(program tocrlf tocr)
         VERBATIM)
     list(APPEND dos_images ${image})
 endforeach()
-# One target for both: two targets would each build the objects they share, at the same time
-# in a parallel build.
+# One target for all: a target each would build the objects they share, at the same time in a
+# parallel build.
 add_custom_target(dos_programs ALL DEPENDS ${dos_images})

@@ -50,7 +50,11 @@ foreach(name ${dos_files})
     list(APPEND dos_sources ${dos_stage}/${name})
 endforeach()
 # The entries in a fixed order, each folder before what it holds.
-set(dos_entries ${dos_files} APPINFO/ BIN/ BIN/TOCRLF.COM BIN/TOCR.COM DOC/ DOC/TOCRLF/)
+set(dos_entries ${dos_files} APPINFO/ BIN/ DOC/ DOC/TOCRLF/)
+foreach(image ${dos_images})
+    get_filename_component(name ${image} NAME)
+    list(APPEND dos_entries BIN/${name})
+endforeach()
 list(SORT dos_entries)
 
 # -k marks each entry as made under DOS, with DOS attributes; -X leaves out the Unix extras.

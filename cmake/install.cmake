@@ -13,7 +13,7 @@ string(REGEX REPLACE "^Copyright \\(c\\) " "" TOCRLF_COPYRIGHT "${licence_copyri
 string(TIMESTAMP TOCRLF_DATE "%Y-%m-%d" UTC)
 set(TOCRLF_DOS_DIR ${CMAKE_INSTALL_FULL_DATADIR}/tocrlf/dos)
 set(man_pages)
-foreach(program tocrlf tocr)
+foreach(program ${PROGRAMS})
     set(page ${CMAKE_BINARY_DIR}/man/${program}.1)
     string(TOUPPER ${program} upper)
     set(TOCRLF_DOS_FILES ".SH FILES
@@ -25,13 +25,20 @@ It takes the same argument, writes the same output
 and gives the same exit statuses, which a batch file reads with
 .BR \"IF ERRORLEVEL\" .
 Under DOS 1.x it ends at once, without output.")
+    # The page's NAME line says what the list says; SEE ALSO names every other program.
+    set(TOCRLF_SUMMARY ${PROGRAM_SUMMARY_${program}})
+    set(TOCRLF_SEE_ALSO)
+    foreach(other ${PROGRAMS})
+        if(NOT other STREQUAL program)
+            string(APPEND TOCRLF_SEE_ALSO ".BR ${other} (1),\n")
+        endif()
+    endforeach()
     configure_file(${PROJECT_SOURCE_DIR}/man/${program}.1.in ${page} @ONLY)
     list(APPEND man_pages ${page})
 endforeach()
 
-install(TARGETS tocrlf tocr RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS ${PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 if(DOS_PROGRAMS)
-    install(FILES ${CMAKE_BINARY_DIR}/dos/TOCRLF.COM ${CMAKE_BINARY_DIR}/dos/TOCR.COM
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/tocrlf/dos)
+    install(FILES ${dos_images} DESTINATION ${CMAKE_INSTALL_DATADIR}/tocrlf/dos)
 endif()

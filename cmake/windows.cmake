@@ -9,7 +9,8 @@ target_compile_options(platform_windows PRIVATE ${PROGRAM_FLAGS})
 # -municode: the entry is wmain. -static: the gcc and C++ runtimes are linked in, so that only
 # the system's own DLLs are imported.
 set(WINDOWS_LINK_FLAGS -municode -static -s)
-set(WINDOWS_MAX_SIZE 65536)
+# The README gives this bound as the programs' size.
+set(WINDOWS_MAX_SIZE 49152)
 set(WINDOWS_DLLS KERNEL32.dll SHELL32.dll msvcrt.dll)
 
 # Each program carries a version resource, which Explorer's Details and software inventories
@@ -18,12 +19,14 @@ set(WINDOWS_DLLS KERNEL32.dll SHELL32.dll msvcrt.dll)
 enable_language(RC)
 include(${PROJECT_SOURCE_DIR}/cmake/licence.cmake)
 set(copyright ${licence_copyright})
-set(description_tocrlf "Makes every line end in CR LF")
-set(description_tocr "Makes CR LF line ends bare CR")
 set(manifest ${PROJECT_SOURCE_DIR}/platform/windows/program.manifest)
 
-foreach(program tocrlf tocr)
-    set(description ${description_${program}})
+foreach(program ${PROGRAMS})
+    # What the list says it does, as a description begins: "Make every line end in CR LF".
+    string(SUBSTRING "${PROGRAM_SUMMARY_${program}}" 0 1 first)
+    string(SUBSTRING "${PROGRAM_SUMMARY_${program}}" 1 -1 rest)
+    string(TOUPPER "${first}" first)
+    set(description "${first}${rest}")
     set(resources ${CMAKE_CURRENT_BINARY_DIR}/${program}.rc)
     configure_file(platform/windows/program.rc.in ${resources} @ONLY)
     set_source_files_properties(${resources} PROPERTIES OBJECT_DEPENDS ${manifest})
@@ -33,6 +36,7 @@ foreach(program tocrlf tocr)
     target_link_libraries(${program} PRIVATE platform_windows)
     target_compile_options(${program} PRIVATE ${PROGRAM_FLAGS})
     target_link_options(${program} PRIVATE ${WINDOWS_LINK_FLAGS})
+    program_checked(${program})
     add_custom_command(TARGET ${program} POST_BUILD
         COMMAND ${CMAKE_COMMAND} -DIMAGE=$<TARGET_FILE:${program}> -DOBJDUMP=${CMAKE_OBJDUMP}
                 -DWINDRES=${CMAKE_RC_COMPILER} -DVERSION=${PROJECT_VERSION}

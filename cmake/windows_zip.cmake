@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: ISC
-# cpack -G ZIP: tocrlf-VERSION-win64.zip, one folder with the two programs, README.txt and
+# cpack -G ZIP: tocrlf-VERSION-win64.zip, one folder with the programs, README.txt and
 # LICENSE.txt. The text files get CR LF from tocrlf itself, built for this machine: the
 # programs of this build run only under an emulator, and a zip should not need one. The host's
 # tocrlf is built from the same sources in host/, unless TOCRLF_HOST_TOCRLF names one.
@@ -44,7 +44,7 @@ foreach(doc README LICENSE)
 endforeach()
 add_custom_target(zip_docs ALL DEPENDS ${zip_docs})
 
-install(TARGETS tocrlf tocr RUNTIME DESTINATION .)
+install(TARGETS ${PROGRAMS} RUNTIME DESTINATION .)
 install(FILES ${zip_docs} DESTINATION .)
 set(CPACK_PACKAGE_NAME tocrlf)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

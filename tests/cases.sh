@@ -1,13 +1,35 @@
 # SPDX-License-Identifier: ISC
-# Writes the shared conversion cases into a folder: NAME.IN, and the expected NAME.CRL (tocrlf)
-# and NAME.CR (tocr). Prints the names.
+# The programs as programs/list gives them, what each should give, and the shared conversion
+# cases.
+
+# programs: the names, in the list's order. A program's expected output is named for it without
+# its "to": big.crlf, and in the cases, whose names DOS must take too, MIXED.CRL (kind_of).
+programs=()
+declare -A drop_of
+while IFS='|' read -r name drop _; do
+    case $name in '#'* | '') continue ;; esac
+    programs+=("$name")
+    drop_of[$name]=$(printf '\\%03o' $drop)
+done <"$(dirname "${BASH_SOURCE[0]}")/../programs/list"
+kind_of() { local kind=${1#to}; kind=${kind^^}; echo "${kind:0:3}"; }
+[ "$(for name in "${programs[@]}"; do kind_of "$name"; done | sort | uniq -d)" = "" ] ||
+    { echo "programs/list: two programs share the name of their expected output" >&2; exit 1; }
+
+# What a program should give, from general tools: its drop set left out, and each LF that
+# remains written as CR LF, as the text-mode output writes it. expect_NAME FILE for each.
+expect_of() { tr -d "${drop_of[$1]}" <"$2" | perl -pe 's/\n/\r\n/'; }
+for name in "${programs[@]}"; do eval "expect_$name() { expect_of $name \"\$1\"; }"; done
+
+# Writes the shared conversion cases into a folder: NAME.IN and the expected output of each
+# program, NAME.KIND. Prints the names.
 make_cases() {
-    local dir=$1 name input crlf cr
-    while IFS='|' read -r name input crlf cr; do
+    local dir=$1 name input program
+    while IFS='|' read -r name input; do
         case $name in '#'* | '') continue ;; esac
         printf "$input" >"$dir/$name.IN"
-        printf "$crlf" >"$dir/$name.CRL"
-        printf "$cr" >"$dir/$name.CR"
+        for program in "${programs[@]}"; do
+            expect_of "$program" "$dir/$name.IN" >"$dir/$name.$(kind_of "$program")"
+        done
         echo "$name"
     done <"$(dirname "${BASH_SOURCE[0]}")/cases.txt"
 }
@@ -27,7 +49,3 @@ make_text() {
             print $line; $n += length $line; $i++; $line = $word;
         }' "$2" >"$1"
 }
-
-# What each program should give, built from general tools.
-expect_tocrlf() { tr -d '\r\032' <"$1" | perl -pe 's/\n/\r\n/'; }
-expect_tocr() { tr -d '\n' <"$1"; }

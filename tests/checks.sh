@@ -17,19 +17,16 @@ expect() { # WHAT STATUS EXPECTED_FILE
     cmp -s "$work/out" "$3" || fail "$1: output differs from $3"
 }
 
-# The program that a case file's suffix names.
-program_of() { case $1 in CRL) echo tocrlf ;; CR) echo tocr ;; esac; }
-
-# The conversions every build must get right: the shared table to a file and through a pipe,
-# and a large text, which crosses every block boundary, against general tools; the output fed
-# back in comes out unchanged. The script defines launch PROGRAM ARGS..., which starts one of
-# its programs, and run PROGRAM ARGS..., which does so with the output in $work/out and sets
-# $status.
+# The conversions every build must get right, for every program: the shared table to a file and
+# through a pipe, and a large text, which crosses every block boundary, against general tools,
+# once and then fed its own output (which a program that drops CR or LF leaves as it is). The
+# script defines launch PROGRAM ARGS..., which starts one of its programs, and run PROGRAM
+# ARGS..., which does so with the output in $work/out and sets $status.
 check_conversions() {
-    local name kind program
+    local name program kind
     for name in $(make_cases "$work"); do
-        for kind in CRL CR; do
-            program=$(program_of $kind)
+        for program in "${programs[@]}"; do
+            kind=$(kind_of "$program")
             run "$program" "$work/$name.IN"
             expect "$program $name to a file" 0 "$work/$name.$kind"
             launch "$program" "$work/$name.IN" | cat >"$work/out"
@@ -38,13 +35,13 @@ check_conversions() {
         done
     done
     make_text "$work/big" 300000
-    expect_tocrlf "$work/big" >"$work/big.crlf"
-    expect_tocr "$work/big" >"$work/big.cr"
-    for kind in crlf cr; do
-        run to$kind "$work/big"
-        expect "to$kind on a large text" 0 "$work/big.$kind"
-        run to$kind "$work/big.$kind"
-        expect "to$kind on its own output" 0 "$work/big.$kind"
+    for program in "${programs[@]}"; do
+        expect_of "$program" "$work/big" >"$work/big.${program#to}"
+        run "$program" "$work/big"
+        expect "$program on a large text" 0 "$work/big.${program#to}"
+        expect_of "$program" "$work/big.${program#to}" >"$work/again"
+        run "$program" "$work/big.${program#to}"
+        expect "$program on its own output" 0 "$work/again"
     done
 }
 

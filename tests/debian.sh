@@ -36,6 +36,10 @@ for package in tocrlf tocrlf-dos; do
     grep -q " ${package}_${version}_[a-z0-9]*\.deb\$" "$changes" || fail "the .changes has no $package"
 done
 check_packaged "$work/tocrlf_${version}_$(dpkg --print-architecture).deb"
+dpkg-deb -c "$work/tocrlf-dos_${version}_all.deb" >"$work/dos-contents" 2>&1 || fail "dpkg-deb -c tocrlf-dos failed"
+for program in "${programs[@]}"; do
+    grep -q " \./usr/share/tocrlf/dos/${program^^}\.COM\$" "$work/dos-contents" || fail "tocrlf-dos has no ${program^^}.COM"
+done
 
 if [ "$(id -u)" != 0 ]; then
     [ $failures -gt 0 ] && finish "Debian package"

@@ -8,7 +8,7 @@ The emulator (unicorn) runs a modern x86 in real mode. Two things make it an old
 every instruction is checked, before it runs, against what that CPU has; and the FLAGS word
 that PUSHF stores gets bits 12 to 15 as that CPU gives them. A small DOS answers int 21h.
 
-Usage: dos_start.py DIR, where DIR holds TOCRLF.COM and TOCR.COM with their linker maps.
+Usage: dos_start.py DIR, where DIR holds the .COM programs with their linker maps.
 """
 
 import random
@@ -245,12 +245,13 @@ class Run:
         self.uc.reg_write(UC_X86_REG_EFLAGS, flags | 1 if failed else flags & ~1)
 
 
-def tocrlf(data):
-    return data.replace(b"\r", b"").replace(b"\x1a", b"").replace(b"\n", b"\r\n")
-
-
-def tocr(data):
-    return data.replace(b"\n", b"")
+def listed():
+    """The programs of programs/list, as (DOS name, what it should give): its drop set left out,
+    and each LF that remains written as CR LF."""
+    rows = (Path(__file__).resolve().parent.parent / "programs" / "list").read_text().splitlines()
+    for name, drop, _ in (row.split("|") for row in rows if row and not row.startswith("#")):
+        drop = bytes(int(value) for value in drop.split())
+        yield name.upper(), lambda data, drop=drop: data.translate(None, drop).replace(b"\n", b"\r\n")
 
 
 def paragraphs(n):
@@ -418,7 +419,7 @@ def cases(p):
 def main():
     folder = Path(sys.argv[1])
     passed = failed = 0
-    for program in (Program(folder, "TOCRLF", tocrlf), Program(folder, "TOCR", tocr)):
+    for program in (Program(folder, name, convert) for name, convert in listed()):
         for what, check in cases(program):
             found = check()
             if found:

@@ -17,8 +17,12 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 zip=$build/tocrlf-$version-dos.zip
 drive=$work/drive
 
-entries="APPINFO/ APPINFO/TOCRLF.LSM BIN/ BIN/TOCR.COM BIN/TOCRLF.COM DOC/ DOC/TOCRLF/ DOC/TOCRLF/LICENSE.TXT DOC/TOCRLF/TOCRLF.TXT"
-[ "$(unzip -Z1 "$zip" 2>&1 | tr '\n' ' ')" = "$entries " ] || fail "$zip holds: $(unzip -Z1 "$zip" 2>&1 | tr '\n' ' ')"
+# A .COM for each program of the list, the texts and their folders, and nothing else, sorted, so
+# that each folder comes before what it holds.
+entries=$(for program in "${programs[@]}"; do echo "BIN/${program^^}.COM"; done
+    printf '%s\n' APPINFO/ APPINFO/TOCRLF.LSM BIN/ DOC/ DOC/TOCRLF/ DOC/TOCRLF/LICENSE.TXT DOC/TOCRLF/TOCRLF.TXT)
+entries=$(LC_ALL=C sort <<<"$entries")
+[ "$(unzip -Z1 "$zip" 2>&1)" = "$entries" ] || fail "$zip holds: $(unzip -Z1 "$zip" 2>&1 | tr '\n' ' ')"
 for entry in $entries; do
     IFS=/ read -ra parts <<<"$entry"
     for part in "${parts[@]}"; do
@@ -27,8 +31,9 @@ for entry in $entries; do
 done
 unzip -q "$zip" -d "$drive" || fail "$zip does not unpack"
 
-for program in TOCRLF TOCR; do
-    cmp -s "$drive/BIN/$program.COM" "$build/dos/$program.COM" || fail "BIN/$program.COM is not the one built"
+for program in "${programs[@]}"; do
+    com=${program^^}.COM
+    cmp -s "$drive/BIN/$com" "$build/dos/$com" || fail "BIN/$com is not the one built"
 done
 for text in APPINFO/TOCRLF.LSM DOC/TOCRLF/TOCRLF.TXT DOC/TOCRLF/LICENSE.TXT; do
     [ -s "$drive/$text" ] || fail "$text is empty"
@@ -50,8 +55,7 @@ perl -pe 's/\n/\r\n/' "$work/crlf" >"$drive/CRLF.BAT"
 
 cp "$here/../samples/mixed.txt" "$drive/MIXED.TXT"
 cp "$drive/MIXED.TXT" "$drive/INPLACE.TXT"
-expect_tocrlf "$drive/MIXED.TXT" >"$work/MIXED.CRL"
-expect_tocr "$drive/MIXED.TXT" >"$work/MIXED.CR"
+for program in "${programs[@]}"; do expect_of "$program" "$drive/MIXED.TXT" >"$work/MIXED.$(kind_of "$program")"; done
 record() { # NAME: the ERRORLEVEL of the line before, as "NAME STATUS" in STATUS.TXT
     printf '%s\r\n' "IF ERRORLEVEL 255 ECHO $1 255 >> STATUS.TXT" \
         "IF ERRORLEVEL 2 IF NOT ERRORLEVEL 255 ECHO $1 other >> STATUS.TXT" \
@@ -60,10 +64,10 @@ record() { # NAME: the ERRORLEVEL of the line before, as "NAME STATUS" in STATUS
 }
 {
     printf '@ECHO OFF\r\n'
-    printf 'BIN\\TOCRLF.COM MIXED.TXT > OUT.CRL\r\n'
-    record OUT.CRL
-    printf 'BIN\\TOCR.COM MIXED.TXT > OUT.CR\r\n'
-    record OUT.CR
+    for program in "${programs[@]}"; do
+        printf 'BIN\\%s.COM MIXED.TXT > OUT.%s\r\n' "${program^^}" "$(kind_of "$program")"
+        record "OUT.$(kind_of "$program")"
+    done
     printf 'BIN\\TOCRLF.COM NOFILE.TXT > MISSING.OUT\r\n'
     record MISSING.OUT
     printf 'PATH C:\\BIN\r\nCALL CRLF.BAT INPLACE.TXT\r\nCALL CRLF.BAT NOFILE.TXT\r\n'
@@ -73,7 +77,9 @@ SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 \
     >"$work/dosbox.log" 2>&1 || fail "DOSBox did not finish: $(tail -3 "$work/dosbox.log")"
 
 status_of() { tr -d '\r' <"$drive/STATUS.TXT" 2>/dev/null | awk -v o="$1" '$1 == o { print $2 }'; }
-for row in "OUT.CRL 0 $work/MIXED.CRL" "OUT.CR 0 $work/MIXED.CR" "MISSING.OUT 1 /dev/null"; do
+rows=("MISSING.OUT 1 /dev/null")
+for program in "${programs[@]}"; do rows+=("OUT.$(kind_of "$program") 0 $work/MIXED.$(kind_of "$program")"); done
+for row in "${rows[@]}"; do
     read -r out want expected <<<"$row"
     [ "$(status_of "$out")" = "$want" ] || fail "$out: ERRORLEVEL '$(status_of "$out")', not $want"
     cmp -s "$drive/$out" "$expected" || fail "$out differs from $expected"

@@ -6,16 +6,19 @@ dos=$(cd "$1" && pwd)
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$here/checks.sh"
 drive=$work
-cp "$dos/TOCRLF.COM" "$dos/TOCR.COM" "$drive/"
+for program in "${programs[@]}"; do
+    cp "$dos/${program^^}.COM" "$drive/" || fail "no ${program^^}.COM in $dos"
+done
 
 # Each run is one line of the batch, followed by the ERRORLEVEL chain that records its status
-# under its output's name: DOSBox itself always exits 0.
-batch=()
+# under its output's name: DOSBox itself always exits 0. Each output goes to OUT\, under the
+# name of the file it is compared with.
+batch=("MKDIR OUT")
 expected=() # OUTPUT STATUS EXPECTED_FILE ("-" for empty)
 step() { # OUTPUT STATUS EXPECTED COMMAND... (with $target, the output goes there instead)
     local out=$1 status=$2 want=$3
     shift 3
-    batch+=("$* > ${target:-$out}"
+    batch+=("$* > ${target:-OUT\\$out}"
         "IF ERRORLEVEL 255 ECHO $out 255 >> STATUS.TXT"
         "IF ERRORLEVEL 3 IF NOT ERRORLEVEL 255 ECHO $out other >> STATUS.TXT"
         "IF ERRORLEVEL 2 IF NOT ERRORLEVEL 3 ECHO $out 2 >> STATUS.TXT"
@@ -24,32 +27,32 @@ step() { # OUTPUT STATUS EXPECTED COMMAND... (with $target, the output goes ther
     expected+=("$out $status $want")
 }
 
+names="$(make_cases "$drive") BIG"
 make_text "$drive/BIG.IN" 100000
-expect_tocrlf "$drive/BIG.IN" >"$drive/BIG.CRL"
-expect_tocr "$drive/BIG.IN" >"$drive/BIG.CR"
-for name in $(make_cases "$drive") BIG; do
-    step "$name.OCL" 0 "$name.CRL" TOCRLF "$name.IN"
-    step "$name.OCR" 0 "$name.CR" TOCR "$name.IN"
+for program in "${programs[@]}"; do
+    kind=$(kind_of "$program") com=${program^^}
+    expect_of "$program" "$drive/BIG.IN" >"$drive/BIG.$kind"
+    for name in $names; do
+        step "$name.$kind" 0 "$name.$kind" "$com" "$name.IN"
+    done
+    step "NOARG.$kind" 2 - "$com"
+    step "MISSING.$kind" 1 - "$com" NOFILE.TXT
+    step "EXTRA.$kind" 0 "MIXED.$kind" "$com" MIXED.IN MORE ARGS
+    step "SPACED.$kind" 0 "MIXED.$kind" "$com   	 MIXED.IN"
+    target=NUL step "NUL.$kind" 0 - "$com" BIG.IN
 done
-step NOARG.OCL 2 - TOCRLF
-step NOARG.OCR 2 - TOCR
-step MISSING.OCL 1 - TOCRLF NOFILE.TXT
-step MISSING.OCR 1 - TOCR NOFILE.TXT
-step EXTRA.OCL 0 MIXED.CRL TOCRLF MIXED.IN MORE ARGS
-step SPACED.OCR 0 MIXED.CR "TOCR   	 MIXED.IN"
-target=NUL step NUL.OCL 0 - TOCRLF BIG.IN
-target=NUL step NUL.OCR 0 - TOCR BIG.IN
 # A full disk: DOS moves fewer bytes than asked and reports no error. The floppy in A: holds
 # 360 KiB, less than the output; what did fit must be a true prefix of it.
 mkfs.fat -C "$work/floppy.img" 360 >/dev/null || fail "no floppy image (mkfs.fat, from dosfstools)"
 make_text "$drive/FULL.IN" 500000
 expect_tocrlf "$drive/FULL.IN" >"$drive/FULL.CRL"
-target=A:FULL.OCL step FULL.OCL 255 prefix:FULL.CRL TOCRLF FULL.IN
-batch+=("COPY A:FULL.OCL C:FULL.OCL > NUL")
+target=A:FULL.CRL step FULL.CRL 255 prefix:FULL.CRL TOCRLF FULL.IN
+batch+=("COPY A:FULL.CRL C:OUT\\FULL.CRL > NUL")
 # Under DOS 1.x the programs end at once, before any output.
 batch+=("VER SET 1 10")
-step OLDDOS.OCL 0 - TOCRLF MIXED.IN
-step OLDDOS.OCR 0 - TOCR MIXED.IN
+for program in "${programs[@]}"; do
+    step "OLDDOS.$(kind_of "$program")" 0 - "${program^^}" MIXED.IN
+done
 batch+=("VER SET 5 0")
 
 {
@@ -66,15 +69,15 @@ SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 \
 for row in "${expected[@]}"; do
     read -r out status want <<<"$row"
     [ "$want" = - ] && want=EMPTY
-    if [ ! -f "$drive/$out" ]; then
-        case $out in NUL.*) ;; *) fail "$out was not written" ;; esac
+    if [ ! -f "$drive/OUT/$out" ]; then
+        case $out in NUL.*) ;; *) fail "OUT/$out was not written" ;; esac
     elif [[ $want == prefix:* ]]; then
-        size=$(wc -c <"$drive/$out")
+        size=$(wc -c <"$drive/OUT/$out")
         [ "$size" -gt 0 ] && [ "$size" -lt "$(wc -c <"$drive/${want#prefix:}")" ] &&
-            cmp -s "$drive/$out" <(head -c "$size" "$drive/${want#prefix:}") ||
-            fail "$out is not a true prefix of ${want#prefix:}"
-    elif ! cmp -s "$drive/$out" "$drive/$want"; then
-        fail "$out differs from $want"
+            cmp -s "$drive/OUT/$out" <(head -c "$size" "$drive/${want#prefix:}") ||
+            fail "OUT/$out is not a true prefix of ${want#prefix:}"
+    elif ! cmp -s "$drive/OUT/$out" "$drive/$want"; then
+        fail "OUT/$out differs from $want"
     fi
     got=$(tr -d '\r' <"$drive/STATUS.TXT" 2>/dev/null | awk -v o="$out" '$1 == o { print $2 }')
     [ "$got" = "$status" ] || fail "$out: status '${got}', not $status"

@@ -23,7 +23,7 @@ check_conversions
 
 # A character device only takes the status.
 for name in $(make_cases "$work"); do
-    for program in tocrlf tocr; do
+    for program in "${programs[@]}"; do
         launch "$program" "$work/$name.IN" >/dev/null
         status=$?
         [ $status = 0 ] || fail "$program $name to /dev/null: status $status"
@@ -41,7 +41,7 @@ run tocrlf "$work/MIXED.IN" "$work/missing" extra
 expect "extra arguments" 0 "$work/MIXED.CRL"
 
 : >"$work/nothing"
-for program in tocrlf tocr; do
+for program in "${programs[@]}"; do
     run $program
     expect "$program with no path" 2 "$work/nothing"
     run $program "$work/missing"
@@ -67,7 +67,7 @@ ln "$work/own" "$work/own.hard"
 ln -s own "$work/own.soft"
 refused=('own >>own' 'own 1<>own' 'own.hard >>own' 'own.soft >>own')
 [ -e /proc/self/fd/1 ] && refused+=('/proc/self/fd/1 >>own')
-for program in tocrlf tocr; do
+for program in "${programs[@]}"; do
     for c in "${refused[@]}"; do
         own $program $c
         [ $status = 1 ] || fail "$program $c: status $status, not 1"
@@ -89,22 +89,23 @@ expect "tocr with a silent standard input" 0 "$work/MIXED.CR"
 
 # Output that cannot be written. With an endless input, only stopping at the first failure
 # ends the run; the timeout is a guard against a hang, not a measure.
-for program in tocrlf tocr; do
+for program in "${programs[@]}"; do
     timeout 60 "${emulator[@]}" "$bin/$program" /dev/zero >/dev/full
     status=$?
     [ $status = 255 ] || fail "$program from /dev/zero to /dev/full: status $status"
 done
 # A standard output that the caller left non-blocking, read late: the programs wait until the
 # pipe takes more. A reader that goes away is still a failure, after a true prefix.
-for kind in crlf cr; do
-    perl "$here/nonblocking.pl" "${emulator[@]}" "$bin/to$kind" "$work/big" >"$work/out"
+for program in "${programs[@]}"; do
+    kind=${program#to}
+    perl "$here/nonblocking.pl" "${emulator[@]}" "$bin/$program" "$work/big" >"$work/out"
     status=$?
-    expect "to$kind to a non-blocking pipe" 0 "$work/big.$kind"
-    perl "$here/nonblocking.pl" --leave-after 65536 "${emulator[@]}" "$bin/to$kind" "$work/big" >"$work/out"
+    expect "$program to a non-blocking pipe" 0 "$work/big.$kind"
+    perl "$here/nonblocking.pl" --leave-after 65536 "${emulator[@]}" "$bin/$program" "$work/big" >"$work/out"
     status=$?
-    [ $status = 255 ] || fail "to$kind to a non-blocking pipe whose reader goes away: status $status"
+    [ $status = 255 ] || fail "$program to a non-blocking pipe whose reader goes away: status $status"
     [ "$(wc -c <"$work/out")" -ge 65536 ] && cmp -s "$work/out" <(head -c "$(wc -c <"$work/out")" "$work/big.$kind") ||
-        fail "to$kind to a non-blocking pipe whose reader goes away: the output is not a true prefix"
+        fail "$program to a non-blocking pipe whose reader goes away: the output is not a true prefix"
 done
 (ulimit -f 64 && exec "${emulator[@]}" "$bin/tocrlf" "$work/big" >"$work/out" 2>/dev/null)
 status=$?

@@ -9,8 +9,7 @@ emulator=("${@:2}")
 . "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 make_cases "$work" >/dev/null
 make_text "$work/big" 300000
-expect_tocrlf "$work/big" >"$work/big.crlf"
-expect_tocr "$work/big" >"$work/big.cr"
+for program in "${programs[@]}"; do expect_of "$program" "$work/big" >"$work/big.${program#to}"; done
 
 # A sanitized build's leak check cannot run under ptrace, and the programs take no memory from
 # the heap. Under qemu-user, strace watches the emulator, which makes each of the program's
@@ -51,8 +50,9 @@ trace -o "$work/trace" -e trace=write "${emulator[@]}" "$bin/tocrlf" "$work/big"
 # status, the output (whole, or the true prefix up to the failure) and, where a write or the
 # close failed, that no write came after it. The timeout guards against a hang.
 head -c 512 "$work/big" >"$work/block"
-for kind in crlf cr; do
-    expect_to$kind "$work/block" >"$work/block.$kind"
+for program in "${programs[@]}"; do
+    kind=${program#to}
+    expect_of "$program" "$work/block" >"$work/block.$kind"
     head -c 512 "$work/big.$kind" >"$work/first.$kind"
     tail -c +4 "$work/big.$kind" >"$work/big.$kind-3"
 done
@@ -68,8 +68,8 @@ fault() { # PROGRAM WHAT STATUS EXPECTED_FILE STRACE_OPTIONS...
         $late++ if $failed && /^write\(1,/;
         END { exit($late > 1) }' "$work/trace" || fail "$what: a write followed the failure"
 }
-for kind in crlf cr; do
-    program=to$kind
+for program in "${programs[@]}"; do
+    kind=${program#to}
     fault $program "a read that fails with EINTR once" 0 "$work/big.$kind" \
         -P "$work/big" -e inject=read:error=EINTR:when=1
     fault $program "a read that fails with EIO after the first block" 255 "$work/block.$kind" \
@@ -90,7 +90,7 @@ done
 
 # With no standard output the run fails before it opens anything: the input would be opened
 # as descriptor 1 and written to.
-for program in tocrlf tocr; do
+for program in "${programs[@]}"; do
     trace -o "$work/trace" -e trace=openat,open "${emulator[@]}" "$bin/$program" "$work/big" >&- 2>/dev/null
     status=$?
     [ $status = 255 ] || fail "$program with standard output closed: status $status"

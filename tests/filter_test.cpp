@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: ISC
-// The filter run over tables of inputs, against a byte-at-a-time model of each program.
+// The filter run over tables of inputs, against the outputs the programs must give and a
+// byte-at-a-time model of every program.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,23 +9,20 @@
 #include "filter/drop_sets.hpp"
 #include "filter/run.hpp"
 #include "filter/status.hpp"
+#include "listed_programs.hpp"
 
 namespace {
 
-// The programs as one would write them a byte at a time, with no blocks at all.
-std::string model_tocrlf(const std::string& in) {
+// A program as one would write it a byte at a time, with no blocks at all: the bytes of its drop
+// set left out, and each LF that remains written as CR LF.
+template <auto drop>
+std::string model(const std::string& in) {
     std::string out;
     for (char c : in) {
-        if (c == '\r' || c == '\032') continue;
+        bool dropped = false;
+        for (const auto d : drop) dropped = dropped || static_cast<char>(d) == c;
+        if (dropped) continue;
         out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    }
-    return out;
-}
-
-std::string model_tocr(const std::string& in) {
-    std::string out;
-    for (char c : in) {
-        if (c != '\n') out += c;
     }
     return out;
 }
@@ -88,18 +86,20 @@ std::string long_text() {
     return s;
 }
 
-TEST(FilterRun, LongInputMatchesTheModelForEveryReadSize) {
+template <auto drop>
+void check_long_input(const char* program) {
     const std::string text = long_text();
     for (std::size_t piece : {1u, 2u, 100u, 511u, 512u}) {
-        EXPECT_EQ(convert<filter::tocrlf_drop>(text, piece).bytes, model_tocrlf(text)) << piece;
-        EXPECT_EQ(convert<filter::tocr_drop>(text, piece).bytes, model_tocr(text)) << piece;
+        EXPECT_EQ(convert<drop>(text, piece).bytes, model<drop>(text)) << program << ", reads of " << piece;
     }
     for (std::size_t cut = 505; cut < 520; ++cut) {
         const std::string part = text.substr(0, cut);
-        EXPECT_EQ(convert<filter::tocrlf_drop>(part).bytes, model_tocrlf(part)) << cut;
-        EXPECT_EQ(convert<filter::tocr_drop>(part).bytes, model_tocr(part)) << cut;
+        EXPECT_EQ(convert<drop>(part).bytes, model<drop>(part)) << program << ", " << cut << " bytes";
     }
 }
+
+#define CHECK_LONG_INPUT(name) check_long_input<filter::name##_drop>(#name);
+TEST(FilterRun, LongInputMatchesTheModelForEveryReadSize) { LISTED_PROGRAMS(CHECK_LONG_INPUT) }
 
 TEST(FilterRun, EachProgramLeavesItsOwnOutputUnchanged) {
     const std::string text = long_text();
@@ -117,7 +117,7 @@ TEST(FilterRun, AFailedReadEndsTheCopyAsAFailure) {
     source.failing_read = 2;
     EXPECT_FALSE(filter::copy<filter::tocr_drop>(source, out));
     ASSERT_TRUE(out.flush());
-    EXPECT_EQ(log.all(), model_tocr(text.substr(0, 1024)));
+    EXPECT_EQ(log.all(), model<filter::tocr_drop>(text.substr(0, 1024)));
 }
 
 TEST(FilterRun, AFailedWriteStopsTheReading) {

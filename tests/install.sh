@@ -9,21 +9,20 @@ build=$(cd "$1" && pwd)
 make_cases "$work" >/dev/null
 
 DESTDIR=$work/root cmake --install "$build" --prefix /opt/tocrlf >/dev/null || fail "cmake --install failed"
-for kind in CRL CR; do
-    program=$(program_of $kind)
+want=()
+for program in "${programs[@]}"; do
     "$work/root/opt/tocrlf/bin/$program" "$work/MIXED.IN" >"$work/out"
     status=$?
-    expect "the installed $program" 0 "$work/MIXED.$kind"
+    expect "the installed $program" 0 "$work/MIXED.$(kind_of "$program")"
+    check_hardened "$work/root/opt/tocrlf/bin/$program"
+    want+=("bin/$program" "share/man/man1/$program.1")
+    # The DOS program, where this build made it.
+    com=${program^^}.COM
+    [ -f "$build/dos/$com" ] || continue
+    want+=("share/tocrlf/dos/$com")
+    cmp -s "$build/dos/$com" "$work/root/opt/tocrlf/share/tocrlf/dos/$com" ||
+        fail "the installed $com is not the one built"
 done
-check_hardened "$work/root/opt/tocrlf/bin/tocrlf" "$work/root/opt/tocrlf/bin/tocr"
-want=(bin/tocr bin/tocrlf share/man/man1/tocr.1 share/man/man1/tocrlf.1)
-if [ -f "$build/dos/TOCRLF.COM" ]; then
-    want+=(share/tocrlf/dos/TOCR.COM share/tocrlf/dos/TOCRLF.COM)
-    for com in TOCRLF.COM TOCR.COM; do
-        cmp -s "$build/dos/$com" "$work/root/opt/tocrlf/share/tocrlf/dos/$com" ||
-            fail "the installed $com is not the one built"
-    done
-fi
 (cd "$work/root/opt/tocrlf" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) >"$work/installed"
 printf '%s\n' "${want[@]}" | LC_ALL=C sort | cmp -s - "$work/installed" ||
     fail "cmake --install installed: $(tr '\n' ' ' <"$work/installed")"

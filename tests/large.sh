@@ -15,17 +15,11 @@ gnu_time=$(type -P time)
 make_text "$work/piece" $((1024 * 1024 + 77))
 repeats=5121
 text() { for ((i = 0; i < repeats; i++)); do cat "$work/piece"; done; }
-reference() {
-    case $1 in
-    tocr) tr -d '\n' ;;
-    tocrlf) tr -d '\r\032' | perl -pe 's/\n/\r\n/' ;;
-    esac
-}
 
 mkfifo "$work/fifo"
 text >"$work/fifo" &
 writer=$!
-text | reference "$program" | sha256sum >"$work/want" &
+text | expect_of "$program" /dev/stdin | sha256sum >"$work/want" &
 "$gnu_time" -f %M -o "$work/rss" "$bin/$program" "$work/fifo" | sha256sum >"$work/got"
 status=${PIPESTATUS[0]}
 # A program that never opened the FIFO, or stopped reading it, leaves the writer blocked for ever.

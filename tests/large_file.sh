@@ -14,7 +14,7 @@ zeros=$((4 * 1024 * 1024 * 1024 + 1000))
 printf 'one\r\ntwo\nthree\032\rfour\r\n' >"$work/tail"
 truncate -s $zeros "$work/in" && cat "$work/tail" >>"$work/in" ||
     { echo "skipped: no sparse file of 4 GiB can be made in $work"; exit 77; }
-expect_$program "$work/tail" >"$work/tail.out"
+expect_of "$program" "$work/tail" >"$work/tail.out"
 
 # The size of the output, then its last bytes: 16 zeros and the converted tail.
 keep=$(($(stat -c %s "$work/tail.out") + 16))

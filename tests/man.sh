@@ -10,7 +10,7 @@ datadir=$3
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 . "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
-for page in tocrlf tocr; do
+for page in "${programs[@]}"; do
     file=$build/man/$page.1
     warnings=$(groff -man -ww -z "$file" 2>&1) || fail "groff failed on $page.1"
     [ -z "$warnings" ] || fail "groff warns on $page.1: $warnings"
@@ -19,7 +19,7 @@ for page in tocrlf tocr; do
     grep -q "^\.TH .*\"tocrlf $version\"" "$file" || fail "$page.1 does not carry version $version"
     grep -qF "$(sed -n 's/^\(Copyright (c) .*\)/\1/p' "$top/LICENSE")" "$file" ||
         fail "$page.1 does not carry the copyright line of LICENSE"
-    com=$datadir/tocrlf/dos/$(tr a-z A-Z <<<"$page").COM
+    com=$datadir/tocrlf/dos/${page^^}.COM
     [[ $com == /* ]] && grep -qxF ".I $com" "$file" || fail "$page.1 does not name $com"
 done
 

@@ -31,17 +31,19 @@ build_packages() {
 # check_packaged DEB [EMULATOR...]: the programs in DEB, the tocrlf package, are hardened and
 # convert the shared cases; a package for another processor runs them under the emulator.
 check_packaged() {
-    local deb=$1 root=$work/packaged name kind program
+    local deb=$1 root=$work/packaged name program
     shift
     rm -rf "$root"
     dpkg-deb -x "$deb" "$root" || { fail "dpkg-deb -x $deb failed"; return; }
-    check_hardened "$root/usr/bin/tocrlf" "$root/usr/bin/tocr"
+    for program in "${programs[@]}"; do
+        check_hardened "$root/usr/bin/$program"
+        [ -f "$root/usr/share/man/man1/$program.1.gz" ] || fail "the package has no manual page $program.1"
+    done
     for name in $(make_cases "$work"); do
-        for kind in CRL CR; do
-            program=$(program_of $kind)
+        for program in "${programs[@]}"; do
             "$@" "$root/usr/bin/$program" "$work/$name.IN" >"$work/out"
             status=$?
-            expect "the packaged $program on $name" 0 "$work/$name.$kind"
+            expect "the packaged $program on $name" 0 "$work/$name.$(kind_of "$program")"
         done
     done
 }

@@ -8,6 +8,7 @@
 #include "fake_handles.hpp"
 #include "filter/drop_sets.hpp"
 #include "filter/run.hpp"
+#include "listed_programs.hpp"
 
 // GCC 12 at -O3 follows the fill count past the wrap of size_t in these tests and warns of
 // copies out of bounds that no run can reach; the programs themselves build clean.
@@ -152,8 +153,8 @@ void check_every_room() {
 
 TEST(TextOutput, TheDensestReadsFitWhateverRoomIsLeft) {
     check_every_room<textout::text_mode>();
-    check_every_room<filter::drop_pass<filter::tocrlf_drop>>();
-    check_every_room<filter::drop_pass<filter::tocr_drop>>();
+#define CHECK_EVERY_ROOM(name) check_every_room<filter::drop_pass<filter::name##_drop>>();
+    LISTED_PROGRAMS(CHECK_EVERY_ROOM)
 }
 
 TEST(TextOutput, ACharacterDeviceGetsEachByteAtOnce) {

@@ -10,6 +10,7 @@
 
 #include "filter/drop_sets.hpp"
 #include "filter/run.hpp"
+#include "listed_programs.hpp"
 #include "textout/translate.hpp"
 
 namespace {
@@ -117,7 +118,8 @@ void check_all() {
 }
 
 TEST(InnerStep, TextModeMatchesTheModel) { check_all<textout::text_mode>(); }
-TEST(InnerStep, TocrlfMatchesTheModel) { check_all<filter::drop_pass<filter::tocrlf_drop>>(); }
-TEST(InnerStep, TocrMatchesTheModel) { check_all<filter::drop_pass<filter::tocr_drop>>(); }
+#define MATCHES_THE_MODEL(name) \
+    TEST(InnerStepMatchesTheModel, name) { check_all<filter::drop_pass<filter::name##_drop>>(); }
+LISTED_PROGRAMS(MATCHES_THE_MODEL)
 
 }  // namespace

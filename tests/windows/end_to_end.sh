@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: ISC
 # The Windows programs as real processes under wine: files, pipes, devices, faults and statuses.
-#   end_to_end.sh DIR EMULATOR...   (DIR holds tocrlf.exe and tocr.exe)
+#   end_to_end.sh DIR EMULATOR...   (DIR holds the programs, NAME.exe)
 set -u
 bin=$(cd "$1" && pwd)
 emulator=("${@:2}")
@@ -31,7 +31,7 @@ run tocr "$windows_path"
 expect "a path of ${#windows_path} characters" 0 "$work/MIXED.CR"
 
 : >"$work/nothing"
-for program in tocrlf tocr; do
+for program in "${programs[@]}"; do
     run $program
     expect "$program with no path" 2 "$work/nothing"
     run $program "$work/missing"
@@ -50,8 +50,8 @@ through_cmd() { # PROGRAM PATH REDIRECTION
 }
 cp "$work/MIXED.IN" "$work/own"
 ln "$work/own" "$work/own.hard"
-for kind in CRL CR; do
-    program=$(program_of $kind)
+for program in "${programs[@]}"; do
+    kind=$(kind_of $program)
     for path in own own.hard; do
         cp "$work/MIXED.IN" "$work/own"
         through_cmd $program "$work/$path" ">> $(windows_name "$work/own")"
@@ -88,7 +88,7 @@ trace -e trace=write "${emulator[@]}" "$bin/tocrlf.exe" "$work/MIXED.IN" >/dev/n
 # /dev/full, a character device, fails the first byte; a reader that goes away fails a write
 # too, since Windows has no SIGPIPE to end the program. Both give 255, and nothing more is
 # written after the failure.
-for program in tocrlf tocr; do
+for program in "${programs[@]}"; do
     trace -e trace=write "${emulator[@]}" "$bin/$program.exe" "$work/big" >/dev/full 2>/dev/null
     status=$?
     [ $status = 255 ] || fail "$program to /dev/full: status $status"

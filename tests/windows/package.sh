@@ -16,7 +16,8 @@ name=tocrlf-$version-win64
 [ -f "$work/package/$name.zip" ] || fail "no $name.zip, but: $(ls "$work/package")"
 (cd "$work" && cmake -E tar xf "package/$name.zip") || fail "$name.zip does not unpack"
 folder=$work/$name
-[ "$(ls "$folder" 2>/dev/null | tr '\n' ' ')" = "LICENSE.txt README.txt tocr.exe tocrlf.exe " ] ||
+want=$(printf '%s\n' LICENSE.txt README.txt "${programs[@]/%/.exe}" | LC_ALL=C sort)
+[ "$(LC_ALL=C ls "$folder" 2>/dev/null)" = "$want" ] ||
     fail "$name.zip holds: $(ls -R "$folder" 2>/dev/null | tr '\n' ' ')"
 
 # CR LF, and nothing but: LICENSE.txt is LICENSE converted.
@@ -33,8 +34,8 @@ for file in $(grep -oiE '[a-z0-9_./\\-]+\.(exe|txt|md|bat|cmd|ps1|zip|com|lsm)\b
     [ -f "$folder/$file" ] || fail "README.txt names $file, which $name.zip lacks"
 done
 
-for kind in CRL CR; do
-    program=$(program_of $kind)
+for program in "${programs[@]}"; do
+    kind=$(kind_of "$program")
     "${emulator[@]}" "$folder/$program.exe" "$work/MIXED.IN" >"$work/out" 2>/dev/null
     status=$?
     [ $status = 0 ] || fail "$program.exe from the zip: status $status"

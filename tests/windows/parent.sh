@@ -3,7 +3,7 @@
 # The programs started by a Win32 parent whose handle for their standard output is proof
 # against closing: whole output is status 0, whatever the handle is, and output that did not
 # arrive is 255.
-#   parent.sh DIR PARENT EMULATOR...   (DIR holds tocrlf.exe and tocr.exe; PARENT is parent.exe)
+#   parent.sh DIR PARENT EMULATOR...   (DIR holds the programs, NAME.exe; PARENT is parent.exe)
 set -u
 bin=$(cd "$1" && pwd)
 parent=$2
@@ -15,8 +15,7 @@ fi
 . "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
 make_cases "$work" >/dev/null
 make_text "$work/BIG.IN" 100000
-expect_tocrlf "$work/BIG.IN" >"$work/BIG.CRL"
-expect_tocr "$work/BIG.IN" >"$work/BIG.CR"
+for program in "${programs[@]}"; do expect_of "$program" "$work/BIG.IN" >"$work/BIG.$(kind_of "$program")"; done
 : >"$work/empty"
 
 # The parent prints the status, with the CR LF of its C runtime; its own failures go to
@@ -35,8 +34,8 @@ check() { # WHAT STATUS EXPECTED_FILE, with the output in $work/out
     cmp -s "$work/out" "$3" || fail "$1: output differs from $3"
 }
 
-for kind in CRL CR; do
-    program=$(program_of $kind)
+for program in "${programs[@]}"; do
+    kind=$(kind_of "$program")
     for name in MIXED BIG; do
         through file "$work/out" $program "$work/$name.IN"
         check "$program on $name to a file" 0 "$work/$name.$kind"
