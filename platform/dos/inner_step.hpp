@@ -83,6 +83,16 @@ inline constexpr bool below_bound = [] {
     return true;
 }();
 
+// What the pass assumes of the translation it is given, each checked where it relies on it.
+// Together they hold for every drop set of bytes below 80h that keeps NUL: the CR is the only
+// byte that a line end drops in a pass that puts CRs in, and the LF in one that puts none in.
+template <auto& t>
+inline constexpr bool high_bytes_plain = bound<t> <= 0x80;
+template <auto& t>
+inline constexpr bool flagged_cr_dropped = !t.expands() || bound<t> <= cr || t.drops(cr);
+template <auto& t>
+inline constexpr bool lf_dropped_without_cr = t.expands() || t.drops(lf);
+
 // What the table holds for a byte: the bytes to write, how far the output moves, and the count
 // of drops, the last two as the one double word added to EDI.
 struct step {
@@ -165,6 +175,14 @@ void make_table() {
 template <auto& t>
 [[gnu::always_inline]] inline void pass(const byte*& from, std::uint32_t& to, const byte* end, std::size_t keep) {
     static_assert(below_bound<t>, "the tests find the special bytes below the bound");
+    // The tests take the top bit of each byte, less the bound, for a byte below it; and a byte
+    // of 80h or more that a line end's test stops at starts the exact skip, not the table.
+    static_assert(high_bytes_plain<t>, "the pass takes every byte of 80h or more for plain");
+    // A line end that the tests stop at on a CR, in a pass that puts CRs in, is a CR LF that
+    // leaves as it came, its CR counted as dropped.
+    static_assert(flagged_cr_dropped<t>, "the pass drops each CR that its tests stop at");
+    // In a pass that puts no CR in, the LF that the tests stop at is passed over, not written.
+    static_assert(lf_dropped_without_cr<t>, "a pass that puts no CR in drops every LF");
     static_assert(2 * block_size <= 0xffff, "a block's count to keep and its drops fit in 16 bits");
     // What the count left to keep is taken from, in 16 bits: for a pass that puts CRs in,
     // from + keep + its drops - SI; else to + keep - DI. The asm stores it and end on the stack
@@ -202,13 +220,13 @@ template <auto& t>
         "13:\n\t"
         ".if %c[expands]\n\t"
         "movw $%c[crlf], (%%di)\n\t cmpw $%c[crlf], (%%si)\n\t jne 14f\n\t"
-        // Its CR is dropped, counted in the high half of EDI as DI passes the pair, and takes
-        // CX one further while it is below the cap, in BP. A lone LF pays a jump back instead:
-        // the stream calls twice a read where CRs are dropped, once where none are, so CR LF
-        // prose is the dearer of the two.
+        // Its CR is dropped (flagged_cr_dropped), counted in the high half of EDI as DI passes
+        // the pair, and takes CX one further while it is below the cap, in BP. A lone LF pays a
+        // jump back instead: the stream calls twice a read where CRs are dropped, once where
+        // none are, so CR LF prose is the dearer of the two.
         "addl $0x10002, %%edi\n\t cmpw %%bp, %%cx\n\t adcw $0, %%cx\n\t addw $2, %%si\n\t"
         ".else\n\t cmpb $%c[lf], (%%si)\n\t jne 14f\n\t"
-        // Its LF is dropped, and takes CX one further likewise.
+        // Its LF is dropped (lf_dropped_without_cr), and takes CX one further likewise.
         "incw %%si\n\t cmpw %%bp, %%cx\n\t"
         "adcw $0, %%cx\n\t .endif\n"
         // The double word after it: a plain one goes out, and the quick skip goes on after
@@ -225,6 +243,7 @@ template <auto& t>
         ".if %c[expands]\n\t cmpb $%c[lf], (%%si)\n\t jne 15f\n\t incw %%si\n\t addw $2, %%di\n\t"
         "jmp 16b\n"
         "15:\n\t .endif\n\t"
+        // A byte of 80h or more is plain (high_bytes_plain).
         "cmpb $0x80, (%%si)\n\t jae 30b\n"
         // dense
         "5:\n\t cmpw %%cx, %%si\n\t ja 9f\n\t lodsl\n"
