@@ -99,8 +99,9 @@ struct step {
     std::uint16_t out, unused, advance, dropped;
 };
 
-// Made on the first pass, in the BSS, so that it costs the program's file nothing; a NUL always
-// moves the output, so an entry of zeros for it tells a table not yet made.
+// Made in the BSS the first time a pass turns to it, so that it costs the program's file
+// nothing; a NUL always moves the output, so an entry of zeros for it tells a table not yet
+// made.
 template <auto& t>
 inline step table[256];
 
@@ -247,7 +248,8 @@ template <auto& t>
         "cmpb $0x80, (%%si)\n\t jae 30b\n"
         // dense
         "5:\n\t cmpw %%cx, %%si\n\t ja 9f\n\t lodsl\n"
-        "17:\n\t xorl %%ebx, %%ebx\n"
+        "17:\n\t cmpw $0, %c[made]\n\t je 60f\n"
+        "27:\n\t xorl %%ebx, %%ebx\n"
         "4:\n\t" TEXTOUT_DOS_BYTE("al") TEXTOUT_DOS_BYTE("ah") "shrl $16, %%eax\n\t"
         TEXTOUT_DOS_BYTE("al") TEXTOUT_DOS_BYTE("ah")
         "cmpw %%cx, %%si\n\t ja 8f\n\t lodsl\n\t leal -%c[below](%%eax), %%edx\n\t"
@@ -255,10 +257,16 @@ template <auto& t>
         TEXTOUT_DOS_EXACT "jnz 4b\n"
         // A plain one goes out, and the next is tested as after a line end.
         "26:\n\t movl %%eax, (%%di)\n\t addw $4, %%di\n\t jmp 16b\n"
+        // The table, made where a pass first turns to it (the dense gear and the last few bytes)
+        // with every register kept: the skip and the line ends never read it, so that the test
+        // costs prose nothing.
+        "60:\n\t pushal\n\t calll %P[make]\n\t popal\n\t jmp 27b\n"
+        "61:\n\t pushal\n\t calll %P[make]\n\t popal\n\t jmp 28f\n"
         // Fewer than 4 left, after 4 of the call at least: if the last 4 are plain, so are those
         // of them already out, one for one, and they all go out with one store. Else, or in a
         // call of fewer than 4, the last few bytes go through the table one at a time.
-        "8:\n\t xorl %%ebx, %%ebx\n\t addw $4, %%cx\n"
+        "8:\n\t cmpw $0, %c[made]\n\t je 61b\n"
+        "28:\n\t xorl %%ebx, %%ebx\n\t addw $4, %%cx\n"
         "19:\n\t cmpw %%cx, %%si\n\t jae 10f\n\t movb (%%si), %%al\n\t incw %%si\n\t"
         TEXTOUT_DOS_BYTE("al") "jmp 19b\n"
         "9:\n\t movw %%cx, %%bx\n\t subw %%si, %%bx\n\t movl (%%bx,%%si), %%eax\n\t"
@@ -273,7 +281,8 @@ template <auto& t>
         "22:"
         : "+S"(from), "+D"(to), "+d"(keep), "+b"(last), [goal] "=m"(goal), [stop] "=m"(stop)
         : [below] "i"(bound<t> * 0x01010101u), [table] "i"(table<t>),
-          [expands] "i"(t.expands()), [lf] "i"(lf), [crlf] "i"(cr | lf << 8)
+          [expands] "i"(t.expands()), [lf] "i"(lf), [crlf] "i"(cr | lf << 8),
+          [make] "i"(make_table<t>), [made] "i"(&table<t>[0].advance)
         : "eax", "ecx", "ebp", "cc", "memory");
 }
 
@@ -288,7 +297,6 @@ template <auto& t>
 // Takes bytes from from on until it has kept keep of them or reached end.
 template <auto& t>
 translated translate(const byte*& from, const byte* const end, byte* const start, const std::size_t keep) {
-    if (table<t>[0].advance == 0) make_table<t>();
     const byte* const first = from;
     auto to = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(start));
     pass<t>(from, to, end, keep);
