@@ -5,7 +5,7 @@ OUTPUT_FORMAT(elf32-i386)
 OUTPUT_ARCH(i386)
 ENTRY(_start)
 
-/* The deepest the programs go, about 2.2 KiB, with room to spare for the interrupt handlers that
+/* The deepest the programs go, about 2.7 KiB, with room to spare for the interrupt handlers that
    run on the same stack. The tests check that a run stays inside it. */
 stack_size = 4096;
 
