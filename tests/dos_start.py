@@ -85,10 +85,11 @@ class Run:
     its end, or at FFFEh when it holds 64 KiB or more, unless sp says otherwise. With
     overcount=(k, extra), the stub DOS reports extra bytes more than it read on read k; with
     short, each read moves at most the next of its counts, in turn, of what it was asked. With
-    junk, every int 21h leaves the upper halves of the 32-bit registers as it found none of
-    them: DOS promises only the 16-bit ones, and a resident program may use the rest. Watch,
-    if given, is called with the emulator, the address and the size of each instruction before
-    it runs; watch_memory with the offset and the size of each data access the CPU makes."""
+    junk, every int 21h leaves new junk in the upper halves of the 32-bit registers: DOS keeps
+    only the 16-bit ones, and a resident program that runs in the call may change the rest.
+    Watch, if given, is called with the emulator, the address and the size of each instruction
+    before it runs; watch_memory with the offset and the size of each data access the CPU
+    makes."""
 
     def __init__(self, image, cpu, version=(3, 30), block=0x10000, count=None, tail=b"\r",
                  files=None, device=False, sp=None, overcount=None, steps=STEP_LIMIT, watch=None,
@@ -382,8 +383,9 @@ def stack_rules(program):
     it room, and else ends at once with status 3."""
     found = []
     for block in (program.least, program.fits - 16, program.fits, 0x3000, 0x10000):
-        for sp in sorted({0, 1, 2, 3, 5, 0x101, program.need - 3, program.need, program.need + 1,
-                          block - 2, block - 1, block, block + 1, 0xFFFE, 0xFFFF} - {0x10000, 0x10001}):
+        sps = {0, 1, 2, 3, 5, 0x101, program.need - 3, program.need, program.need + 1, block - 2,
+               block - 1, block, block + 1, 0xFFFE, 0xFFFF}
+        for sp in sorted(sp for sp in sps if sp <= 0xFFFF):
             top = min(sp or 0x10000, block) & ~3
             checks = (converts(program, block=block, sp=sp, text=TEXT[:2000]) if top >= program.need
                       else unfit(program, I386, block, sp))
