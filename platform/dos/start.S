@@ -60,7 +60,8 @@ _start:
         testb   $0x70, %ah
         jz      unfit
 
-        // The stack then goes at SP or the block's end, whichever is lower, on a multiple of 4.
+        // The stack then goes at the loader's SP or the block's end, whichever is lower, on a
+        // multiple of 4.
         // MS-DOS puts SP at the end, but a loader may leave FFFEh in a smaller block, or 0 for
         // the top of the segment: so the two are compared by the last byte below each. DOS loads
         // a .COM into any block that holds the file and 256 bytes more: with the top below this,
