@@ -271,10 +271,9 @@ SHAPES = [*((title, language(name, encoding, end), "English" if name == "English
           ("all LF", lambda n: b"\n" * n, "dense"),
           ("`x CR LF` lines", lambda n: (b"x\r\n" * n)[:n], "dense"),
           ("random bytes", lambda n: random.Random(21).randbytes(n), "dense")]
-# Clocks a byte on a 386DX, by kind of text, and for a whole run on an empty file; a program
-# that has none here is measured without one.
-GOALS = {"TOCRLF": {"English": 8, "language": 10, "dense": 25},
-         "TOCR": {"English": 7, "language": 9, "dense": 25}}
+# Clocks a byte on a 386DX, by kind of text, for every program, and for a whole run on an
+# empty file.
+GOALS = {"English": 8, "language": 10, "dense": 25}
 EMPTY_GOAL = 4000
 
 
@@ -317,8 +316,8 @@ def table(build, size):
             for bus in buses:
                 for p in programs:
                     per_byte = results[title, p.name][bus]
-                    goal = GOALS.get(p.name, {}).get(kind)
-                    if bus == "386DX" and goal is not None and per_byte > goal:
+                    goal = GOALS[kind]
+                    if bus == "386DX" and per_byte > goal:
                         missed.append(f"{p.name} on {title}: {per_byte:.2f} > {goal}")
                     cells.append(f"{per_byte:.2f}")
             cells.append(f"{results[title, 'copy'][buses[0]]:.2f}")
@@ -332,8 +331,9 @@ def table(build, size):
                for name, clock in empty.items() if clock.total("386DX") > EMPTY_GOAL]
     sizes = ", ".join(f"{p.name}.COM {len(p.image)} bytes" for p in programs)
     print(f"\n386 clocks per input byte, int 21h apart; {sizes}.")
-    print("Goals on a 386DX (at most 8 and 7 on English prose, 10 and 9 on the other languages, 25 "
-          f"on every dense shape, {EMPTY_GOAL} clocks on an empty file): "
+    print(f"Goals on a 386DX (at most {GOALS['English']} on English prose, {GOALS['language']} on the "
+          f"other languages, {GOALS['dense']} on every dense shape, {EMPTY_GOAL} clocks on an empty "
+          "file): "
           + ("met" if not missed else "NOT MET: " + "; ".join(missed)))
 
 

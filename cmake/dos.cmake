@@ -42,6 +42,10 @@ set(DOS_CXX_FLAGS
     # Size: arguments and small results in registers (nothing else is linked in, so the
     # convention is ours to choose), and only the code that is reached.
     -mregparm=3 -freg-struct-return -ffunction-sections -fdata-sections -fomit-frame-pointer
+    # EBX, ESI and EDI kept by the caller where it needs them, not by every callee: the pass
+    # and the int 21h door (dos.cpp) give them up, and the stream holds little in them across
+    # a call.
+    -fcall-used-ebx -fcall-used-esi -fcall-used-edi
     -Wall -Wextra)
 # A .COM of the day was small: DOS's own MORE.COM was 2.6 KiB.
 set(DOS_MAX_SIZE 3072)

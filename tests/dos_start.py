@@ -68,6 +68,10 @@ I386 = Cpu("386", {0x63},
             *range(0xBA, 0xC0)},
            lambda f: f)
 
+# Each register whose upper half DOS may leave changed.
+JUNK_AFTER_DOS = (UC_X86_REG_EAX, UC_X86_REG_EBX, UC_X86_REG_ECX, UC_X86_REG_EDX, UC_X86_REG_ESI,
+                  UC_X86_REG_EDI, UC_X86_REG_EBP, UC_X86_REG_ESP)
+
 SEGMENT = 0x1000
 BASE = SEGMENT * 16
 STEP_LIMIT = 3_000_000
@@ -80,13 +84,16 @@ class Run:
     The block is the memory that DOS gave the program, counted from the PSP; SP starts 2 below
     its end, or at FFFEh when it holds 64 KiB or more, unless sp says otherwise. With
     overcount=(k, extra), the stub DOS reports extra bytes more than it read on read k; with
-    short, each read moves at most the next of its counts, in turn, of what it was asked. Watch,
-    if given, is called with the emulator, the address and the size of each instruction before
-    it runs; watch_memory with the offset and the size of each data access the CPU makes."""
+    short, each read moves at most the next of its counts, in turn, of what it was asked. With
+    junk, every int 21h leaves new junk in the upper halves of the 32-bit registers: DOS keeps
+    only the 16-bit ones, and a resident program that runs in the call may change the rest.
+    Watch, if given, is called with the emulator, the address and the size of each instruction
+    before it runs; watch_memory with the offset and the size of each data access the CPU
+    makes."""
 
     def __init__(self, image, cpu, version=(3, 30), block=0x10000, count=None, tail=b"\r",
                  files=None, device=False, sp=None, overcount=None, steps=STEP_LIMIT, watch=None,
-                 watch_memory=None, short=None):
+                 watch_memory=None, short=None, junk=False):
         self.cpu, self.version, self.files, self.device = cpu, version, files or {}, device
         self.watch = watch
         assert block % 16 == 0, "DOS gives memory in paragraphs"
@@ -99,6 +106,8 @@ class Run:
         self.calls, self.opened, self.faults = [], [], []
         self.output = bytearray()
         self.writes = []  # the count of each write to standard output
+        self.buffers = []  # the offset of each read's and each write's bytes (DX)
+        self.junk = random.Random(33) if junk else None
         self.lowest_sp = self.block
         self.pushed = False
         self.verdicts = {}
@@ -121,7 +130,8 @@ class Run:
         for reg in (UC_X86_REG_EAX, UC_X86_REG_EBX, UC_X86_REG_ECX, UC_X86_REG_EDX, UC_X86_REG_ESI,
                     UC_X86_REG_EDI, UC_X86_REG_EBP):
             uc.reg_write(reg, 0x5A5A0000)
-        uc.reg_write(UC_X86_REG_ESP, 0x5A5A0000 | (self.block - 2 if sp is None else sp))
+        self.loader_sp = self.block - 2 if sp is None else sp
+        uc.reg_write(UC_X86_REG_ESP, 0x5A5A0000 | self.loader_sp)
         uc.hook_add(UC_HOOK_CODE, self.on_instruction)
         uc.hook_add(UC_HOOK_INTR, self.on_interrupt)
         if watch_memory:
@@ -154,7 +164,10 @@ class Run:
         if self.pushed:  # the word that the last PUSHF stored, as this CPU stores it
             flags = int.from_bytes(uc.mem_read(BASE + sp, 2), "little")
             uc.mem_write(BASE + sp, self.cpu.pushed_flags(flags).to_bytes(2, "little"))
-        if sp < self.lowest_sp:
+        # The program's stack, from its first change of SP on: until then SP is the loader's.
+        if sp != self.loader_sp:
+            self.loader_sp = None
+        if sp < self.lowest_sp and self.loader_sp is None:
             self.lowest_sp = sp
         verdict = self.verdicts.get(address)
         if verdict is None:
@@ -198,6 +211,10 @@ class Run:
         else:
             self.calls.append(ah)
             self.dos(ah)
+            if self.junk:
+                for reg in JUNK_AFTER_DOS:
+                    low = uc.reg_read(reg) & 0xFFFF
+                    uc.reg_write(reg, self.junk.randrange(1, 0x10000) << 16 | low)
 
     def dos(self, ah):
         uc = self.uc
@@ -223,12 +240,14 @@ class Run:
             piece = data[at:at + (min(cx, self.short[self.reads % len(self.short)])
                                   if self.short else cx)]
             uc.mem_write(BASE + dx, piece)
+            self.buffers.append(dx)
             self.handles[bx][1] += len(piece)
             k, extra = self.overcount or (None, 0)
             self.answer(len(piece) + extra * (self.reads == k) & 0xFFFF)
             self.reads += 1
         elif ah == 0x40 and bx == 1:
             self.output += uc.mem_read(BASE + dx, cx)
+            self.buffers.append(dx)
             self.writes.append(cx)
             self.answer(cx)
         elif ah == 0x44 and ax & 0xFF == 0 and bx == 1:
@@ -337,12 +356,16 @@ def writes(program, text, device):
 
 
 def converts(program, cpu=I386, block=0x10000, device=False, count=None, tail=b" IN.TXT\r",
-             name=b"IN.TXT", sp=None, text=TEXT, short=None):
+             name=b"IN.TXT", sp=None, text=TEXT, short=None, junk=False):
     """The program opens the file named by the tail's first word, and converts it, in the
-    writes that its blocks make."""
+    writes that its blocks make, each read and write on a multiple of 4."""
     run = Run(program.image, cpu, block=block, count=count, tail=tail, files={name: text},
-              device=device, sp=sp, short=short)
+              device=device, sp=sp, short=short, junk=junk)
     found = problems(run, 0, opened=[name], output=program.convert(text))
+    misaligned = sorted({dx for dx in run.buffers if dx % 4})
+    if misaligned:
+        found.append(f"read or wrote at {', '.join(f'{dx:04X}h' for dx in misaligned)}, not on a "
+                     "multiple of 4")
     expected = writes(program, text, device)
     if not found and run.writes != expected:
         at = next((i for i, (n, m) in enumerate(zip(run.writes, expected)) if n != m),
@@ -351,6 +374,23 @@ def converts(program, cpu=I386, block=0x10000, device=False, count=None, tail=b"
         found.append(f"write {at} of {len(run.writes)} moved {got}, not {want}")
     if run.lowest_sp < program.bss_end:
         found.append(f"the stack reached {run.lowest_sp:04X}h, below the BSS's end")
+    return found
+
+
+def stack_rules(program):
+    """Whatever SP the loader leaves, in blocks too small, just big enough and large, nothing is
+    written outside the block. The stack's top is the lower of SP (0 being the top of the
+    segment) and the block's end, down to a multiple of 4: the program converts if that leaves
+    it room, and else ends at once with status 3."""
+    found = []
+    for block in (program.least, program.fits - 16, program.fits, 0x3000, 0x10000):
+        sps = {0, 1, 2, 3, 5, 0x101, program.need - 3, program.need, program.need + 1, block - 2,
+               block - 1, block, block + 1, 0xFFFE, 0xFFFF}
+        for sp in sorted(sp for sp in sps if sp <= 0xFFFF):
+            top = min(sp or 0x10000, block) & ~3
+            checks = (converts(program, block=block, sp=sp, text=TEXT[:2000]) if top >= program.need
+                      else unfit(program, I386, block, sp))
+            found += [f"block {block:05X}h, SP {sp:04X}h: {f}" for f in checks]
     return found
 
 
@@ -391,6 +431,12 @@ def cases(p):
          lambda: [f for n in range(1, 40) for f in converts(p, text=MIXTURE[:n])]),
         ("a 12 KiB block with SP at FFFEh, a conversion inside the block",
          lambda: converts(p, block=0x3000, sp=0xFFFE)),
+        ("every SP in blocks of every size, nothing written outside the block",
+         lambda: stack_rules(p)),
+        ("junk in the upper halves of the 32-bit registers after each int 21h, a conversion",
+         lambda: converts(p, text=MIXTURE, short=SHORT_READS, junk=True)),
+        ("the same to a device",
+         lambda: converts(p, text=MIXTURE[:300], device=True, junk=True)),
         ("a block one paragraph too small with SP at FFFEh, status 3 at once",
          lambda: unfit(p, I386, paragraphs(p.need) - 16, sp=0xFFFE)),
         ("the same on an 8086", lambda: unfit(p, I8086, paragraphs(p.need) - 16, sp=0xFFFE)),

@@ -121,9 +121,11 @@ private:
     // Two halves: the block as it leaves, and the other for what comes after a full one. A
     // block's output, as far as the step may write past it, fits in a half, wherever the takes
     // that filled it ended. Last, so that the rest lie within a byte's offset of the object's
-    // start.
+    // start. Each half begins on a multiple of 4, where the double words that a step stores
+    // cross no boundary of a 32-bit bus.
     static constexpr std::size_t half = most_output(block_size) + translate_slack;
-    std::array<byte, 2 * half> buffer_;
+    static_assert(half % 4 == 0, "the second half begins on a multiple of 4 as the first does");
+    alignas(4) std::array<byte, 2 * half> buffer_;
 };
 
 }  // namespace textout

@@ -5,7 +5,7 @@ OUTPUT_FORMAT(elf32-i386)
 OUTPUT_ARCH(i386)
 ENTRY(_start)
 
-/* The deepest the programs go, about 2.2 KiB, with room to spare for the interrupt handlers that
+/* The deepest the programs go, about 2.7 KiB, with room to spare for the interrupt handlers that
    run on the same stack. The tests check that a run stays inside it. */
 stack_size = 4096;
 
@@ -33,7 +33,10 @@ SECTIONS
 
     /DISCARD/ : { *(.eh_frame) *(.eh_frame_hdr) *(.note*) *(.comment) }
 
-    /* The least SP that the start stub accepts. */
+    /* The least stack top that the start stub accepts, and the highest it takes: the last
+       double word of the segment, since a 386DX takes two bus cycles for one that crosses a
+       multiple of 4. */
     __memory_end = __bss_end + stack_size;
-    ASSERT(__memory_end <= 0x10000 - 2, "image, BSS and stack do not fit the 64 KiB segment")
+    __segment_top = 0x10000 - 4;
+    ASSERT(__memory_end <= __segment_top, "image, BSS and stack do not fit the 64 KiB segment")
 }

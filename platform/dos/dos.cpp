@@ -12,12 +12,19 @@ struct registers {
 
 // The one door to DOS. False when DOS sets the carry flag, its sign of failure. Inlined, so
 // that each call is no more than its register loads.
+//
+// DOS keeps the 16-bit registers that it does not answer in, and promises nothing about the
+// upper halves of any: a resident program that runs in the call may leave them changed. The
+// compiler knows only the low halves of EAX to EDX here, and takes ESI, EDI and EBP as lost
+// (cmake/dos.cmake lets every call change EBX, ESI and EDI, so that only what is live across
+// one is kept). ESP's upper half is cleared again at once: the compiled code addresses the
+// stack through it.
 [[gnu::always_inline]] inline bool int21(registers& r) {
     bool carry;
-    asm volatile("int $0x21"
+    asm volatile("int $0x21\n\t movzwl %%sp, %%esp"
                  : "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx), "=@ccc"(carry)
                  :
-                 : "memory");
+                 : "esi", "edi", "ebp", "memory");
     return !carry;
 }
 

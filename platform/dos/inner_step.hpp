@@ -83,14 +83,25 @@ inline constexpr bool below_bound = [] {
     return true;
 }();
 
+// What the pass assumes of the translation it is given, each checked where it relies on it.
+// Together they hold for every drop set of bytes below 80h that keeps NUL: the CR is the only
+// byte that a line end drops in a pass that puts CRs in, and the LF in one that puts none in.
+template <auto& t>
+inline constexpr bool high_bytes_plain = bound<t> <= 0x80;
+template <auto& t>
+inline constexpr bool flagged_cr_dropped = !t.expands() || bound<t> <= cr || t.drops(cr);
+template <auto& t>
+inline constexpr bool lf_dropped_without_cr = t.expands() || t.drops(lf);
+
 // What the table holds for a byte: the bytes to write, how far the output moves, and the count
 // of drops, the last two as the one double word added to EDI.
 struct step {
     std::uint16_t out, unused, advance, dropped;
 };
 
-// Made on the first pass, in the BSS, so that it costs the program's file nothing; a NUL always
-// moves the output, so an entry of zeros for it tells a table not yet made.
+// Made in the BSS the first time a pass turns to it, so that it costs the program's file
+// nothing; a NUL always moves the output, so an entry of zeros for it tells a table not yet
+// made.
 template <auto& t>
 inline step table[256];
 
@@ -165,6 +176,14 @@ void make_table() {
 template <auto& t>
 [[gnu::always_inline]] inline void pass(const byte*& from, std::uint32_t& to, const byte* end, std::size_t keep) {
     static_assert(below_bound<t>, "the tests find the special bytes below the bound");
+    // The tests take the top bit of each byte, less the bound, for a byte below it; and a byte
+    // of 80h or more that a line end's test stops at starts the exact skip, not the table.
+    static_assert(high_bytes_plain<t>, "the pass takes every byte of 80h or more for plain");
+    // A line end that the tests stop at on a CR, in a pass that puts CRs in, is a CR LF that
+    // leaves as it came, its CR counted as dropped.
+    static_assert(flagged_cr_dropped<t>, "the pass drops each CR that its tests stop at");
+    // In a pass that puts no CR in, the LF that the tests stop at is passed over, not written.
+    static_assert(lf_dropped_without_cr<t>, "a pass that puts no CR in drops every LF");
     static_assert(2 * block_size <= 0xffff, "a block's count to keep and its drops fit in 16 bits");
     // What the count left to keep is taken from, in 16 bits: for a pass that puts CRs in,
     // from + keep + its drops - SI; else to + keep - DI. The asm stores it and end on the stack
@@ -202,13 +221,13 @@ template <auto& t>
         "13:\n\t"
         ".if %c[expands]\n\t"
         "movw $%c[crlf], (%%di)\n\t cmpw $%c[crlf], (%%si)\n\t jne 14f\n\t"
-        // Its CR is dropped, counted in the high half of EDI as DI passes the pair, and takes
-        // CX one further while it is below the cap, in BP. A lone LF pays a jump back instead:
-        // the stream calls twice a read where CRs are dropped, once where none are, so CR LF
-        // prose is the dearer of the two.
+        // Its CR is dropped (flagged_cr_dropped), counted in the high half of EDI as DI passes
+        // the pair, and takes CX one further while it is below the cap, in BP. A lone LF pays a
+        // jump back instead: the stream calls twice a read where CRs are dropped, once where
+        // none are, so CR LF prose is the dearer of the two.
         "addl $0x10002, %%edi\n\t cmpw %%bp, %%cx\n\t adcw $0, %%cx\n\t addw $2, %%si\n\t"
         ".else\n\t cmpb $%c[lf], (%%si)\n\t jne 14f\n\t"
-        // Its LF is dropped, and takes CX one further likewise.
+        // Its LF is dropped (lf_dropped_without_cr), and takes CX one further likewise.
         "incw %%si\n\t cmpw %%bp, %%cx\n\t"
         "adcw $0, %%cx\n\t .endif\n"
         // The double word after it: a plain one goes out, and the quick skip goes on after
@@ -225,10 +244,12 @@ template <auto& t>
         ".if %c[expands]\n\t cmpb $%c[lf], (%%si)\n\t jne 15f\n\t incw %%si\n\t addw $2, %%di\n\t"
         "jmp 16b\n"
         "15:\n\t .endif\n\t"
+        // A byte of 80h or more is plain (high_bytes_plain).
         "cmpb $0x80, (%%si)\n\t jae 30b\n"
         // dense
         "5:\n\t cmpw %%cx, %%si\n\t ja 9f\n\t lodsl\n"
-        "17:\n\t xorl %%ebx, %%ebx\n"
+        "17:\n\t cmpw $0, %c[made]\n\t je 60f\n"
+        "27:\n\t xorl %%ebx, %%ebx\n"
         "4:\n\t" TEXTOUT_DOS_BYTE("al") TEXTOUT_DOS_BYTE("ah") "shrl $16, %%eax\n\t"
         TEXTOUT_DOS_BYTE("al") TEXTOUT_DOS_BYTE("ah")
         "cmpw %%cx, %%si\n\t ja 8f\n\t lodsl\n\t leal -%c[below](%%eax), %%edx\n\t"
@@ -236,10 +257,16 @@ template <auto& t>
         TEXTOUT_DOS_EXACT "jnz 4b\n"
         // A plain one goes out, and the next is tested as after a line end.
         "26:\n\t movl %%eax, (%%di)\n\t addw $4, %%di\n\t jmp 16b\n"
+        // The table, made where a pass first turns to it (the dense gear and the last few bytes)
+        // with every register kept: the skip and the line ends never read it, so that the test
+        // costs prose nothing.
+        "60:\n\t pushal\n\t calll %P[make]\n\t popal\n\t jmp 27b\n"
+        "61:\n\t pushal\n\t calll %P[make]\n\t popal\n\t jmp 28f\n"
         // Fewer than 4 left, after 4 of the call at least: if the last 4 are plain, so are those
         // of them already out, one for one, and they all go out with one store. Else, or in a
         // call of fewer than 4, the last few bytes go through the table one at a time.
-        "8:\n\t xorl %%ebx, %%ebx\n\t addw $4, %%cx\n"
+        "8:\n\t cmpw $0, %c[made]\n\t je 61b\n"
+        "28:\n\t xorl %%ebx, %%ebx\n\t addw $4, %%cx\n"
         "19:\n\t cmpw %%cx, %%si\n\t jae 10f\n\t movb (%%si), %%al\n\t incw %%si\n\t"
         TEXTOUT_DOS_BYTE("al") "jmp 19b\n"
         "9:\n\t movw %%cx, %%bx\n\t subw %%si, %%bx\n\t movl (%%bx,%%si), %%eax\n\t"
@@ -254,7 +281,8 @@ template <auto& t>
         "22:"
         : "+S"(from), "+D"(to), "+d"(keep), "+b"(last), [goal] "=m"(goal), [stop] "=m"(stop)
         : [below] "i"(bound<t> * 0x01010101u), [table] "i"(table<t>),
-          [expands] "i"(t.expands()), [lf] "i"(lf), [crlf] "i"(cr | lf << 8)
+          [expands] "i"(t.expands()), [lf] "i"(lf), [crlf] "i"(cr | lf << 8),
+          [make] "i"(make_table<t>), [made] "i"(&table<t>[0].advance)
         : "eax", "ecx", "ebp", "cc", "memory");
 }
 
@@ -269,7 +297,6 @@ template <auto& t>
 // Takes bytes from from on until it has kept keep of them or reached end.
 template <auto& t>
 translated translate(const byte*& from, const byte* const end, byte* const start, const std::size_t keep) {
-    if (table<t>[0].advance == 0) make_table<t>();
     const byte* const first = from;
     auto to = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(start));
     pass<t>(from, to, end, keep);

@@ -14,23 +14,21 @@ _start:
         // 386's prefixes for other instructions, or hangs on them.
         .arch   i8086
 
-        // The stack goes at the end of the block that DOS gave the program: SP or the block's
-        // end, whichever is lower. MS-DOS puts SP there, but a loader may leave SP at FFFEh in
-        // a smaller block. PSP:0002 holds the segment just past the block; a block of 64 KiB
-        // or more leaves SP as it is. Done before anything is pushed, int 21h included.
+        // Until the program knows its stack, it runs on the end of the block that DOS gave it,
+        // within the segment: the block is the program's, where SP may be anything, 0 to 3 or
+        // past the block among them. PSP:0002 holds the segment just past the block. Done
+        // before anything is pushed, int 21h included; BP keeps SP for later.
+        movw    %sp, %bp
         movw    0x02, %ax
         movw    %cs, %dx
         subw    %dx, %ax
+        movw    $__segment_top, %bx
         cmpw    $0x1000, %ax
         jae     1f
         movb    $4, %cl
         shlw    %cl, %ax
-        cmpw    %sp, %ax
-        jae     1f
-        movw    %ax, %sp
-        // A 386DX takes two bus cycles for a double word that crosses a multiple of 4: the stack,
-        // and the buffers on it, start on one.
-1:      andw    $-4, %sp
+        movw    %ax, %bx
+1:      movw    %bx, %sp
         // DOS 1.x has neither handles nor exit codes; AL stays 0 there.
         movw    $0x3000, %ax
         int     $0x21
@@ -62,9 +60,21 @@ _start:
         testb   $0x70, %ah
         jz      unfit
 
-        // DOS loads a .COM into any block that holds the file and 256 bytes more: with SP at
-        // the block's end below this, the stack would run into the BSS.
-        cmpw    $__memory_end, %sp
+        // The stack then goes at the loader's SP or the block's end, whichever is lower, on a
+        // multiple of 4.
+        // MS-DOS puts SP at the end, but a loader may leave FFFEh in a smaller block, or 0 for
+        // the top of the segment: so the two are compared by the last byte below each. DOS loads
+        // a .COM into any block that holds the file and 256 bytes more: with the top below this,
+        // the stack would run into the BSS.
+        movw    %sp, %bx
+        decw    %bx
+        decw    %bp
+        cmpw    %bx, %bp
+        jae     1f
+        movw    %bp, %bx
+1:      incw    %bx
+        andw    $-4, %bx
+        cmpw    $__memory_end, %bx
         jae     fit
 unfit:  movw    $0x4c00 | unfit_status, %ax
         int     $0x21
@@ -72,7 +82,7 @@ unfit:  movw    $0x4c00 | unfit_status, %ax
 fit:    .arch   i386
         // DOS promises nothing about the upper halves of the 32-bit registers, and the compiled
         // code addresses the stack through ESP.
-        movzwl  %sp, %esp
+        movzwl  %bx, %esp
         cld
 
         // DOS does not clear memory: without this a run would start from the last one's state.
