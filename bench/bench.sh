@@ -55,11 +55,21 @@ head -c $((lf_mib * 1024 * 1024)) /dev/zero | tr '\0' '\n' >"$work/lf"
 # to a file, since on a character device such as /dev/null the programs write byte by byte.
 declare -A command=(
     [dd]='dd bs=512 status=none if="$f"'
-    [tr]='tr -d "\n" <"$f"'
-    [perl]='perl -pe "s/[\r\032]//g; s/\n/\r\n/" "$f"'
     [cat]='cat "$f"'
 )
-for program in "${programs[@]}"; do command[$program]="\"\$BUILD/$program\" \"\$f\""; done
+# Each program's yardstick is a general tool doing its job: tr where nothing is to be put in,
+# a perl one-liner where each LF becomes CR LF.
+declare -A yardstick
+for program in "${programs[@]}"; do
+    command[$program]="\"\$BUILD/$program\" \"\$f\""
+    if expands "$program"; then
+        command[$program.yardstick]="perl -pe \"s/[${drop_of[$program]}]//g; s/\\n/\\r\\n/\" \"\$f\""
+        yardstick[$program]="a perl one-liner"
+    else
+        command[$program.yardstick]="tr -d \"${drop_of[$program]}\" <\"\$f\""
+        yardstick[$program]="\`tr -d\`"
+    fi
+done
 
 # seconds NAME FILE [N]: the wall time of N runs in a row (1 by default).
 seconds() {
@@ -76,8 +86,7 @@ same() { # PROGRAM YARDSTICK FILE
     f=$3 sh -c "${command[$2]}" >"$work/b"
     cmp -s "$work/a" "$work/b" || { echo "$1 and $2 disagree on $3" >&2; exit 1; }
 }
-same tocr tr "$work/4m"
-same tocrlf perl "$work/4m"
+for program in "${programs[@]}"; do same "$program" "$program.yardstick" "$work/4m"; done
 
 # Paired ratios: in each round a program and its yardstick run one right after the other, and
 # the median over the rounds of program time / yardstick time is reported.
@@ -98,17 +107,14 @@ best() { # KEY PROGRAM FILE
 best_ratio() { awk -v a="${fastest[$1]}" -v b="${fastest[$2]}" 'BEGIN { printf "%.3f", a / b }'; }
 runs=$([ -n "$quick" ] && echo 5 || echo 300)
 for round in $(seq "$rounds"); do
-    pair tocr_dd tocr dd "$work/big"
-    pair tocrlf_dd tocrlf dd "$work/big"
-    pair tocr_tr tocr tr "$work/big"
-    pair tocrlf_perl tocrlf perl "$work/big"
-    pair start tocrlf cat "$work/empty" "$runs"
-    pair start_tocr tocr cat "$work/empty" "$runs"
-    pair small_tr tocr tr "$work/16k" "$runs"
-    pair small_perl tocrlf perl "$work/16k" "$runs"
-    best lf_tocr tocr "$work/lf"
-    best lf_tocrlf tocrlf "$work/lf"
-    best lf_dd dd "$work/lf"
+    for program in "${programs[@]}"; do
+        pair "dd $program" "$program" dd "$work/big"
+        pair "yardstick $program" "$program" "$program.yardstick" "$work/big"
+        pair "start $program" "$program" cat "$work/empty" "$runs"
+        pair "small $program" "$program" "$program.yardstick" "$work/16k" "$runs"
+        best "lf $program" "$program" "$work/lf"
+    done
+    best "lf dd" dd "$work/lf"
 done
 median() {
     echo "${ratios[$1]}" | tr ' ' '\n' | grep . | sort -g |
@@ -122,10 +128,10 @@ peak_kib() { # PROGRAM FILE
 }
 make_text "$work/1m" $((1024 * 1024))
 if [ -n "$quick" ]; then cp "$work/big" "$work/huge"; else make_text "$work/huge" $((256 * 1024 * 1024)); fi
-rss_small=$(peak_kib tocrlf "$work/1m")
-rss_large=$(peak_kib tocrlf "$work/huge")
+rss_small=$(peak_kib "${programs[0]}" "$work/1m")
+rss_large=$(peak_kib "${programs[0]}" "$work/huge")
 windows_start=
-if [ -n "$windows" ] && [ -f "$windows/tocrlf.exe" ] && command -v wine >/dev/null; then
+if [ -n "$windows" ] && [ -f "$windows/${programs[0]}.exe" ] && command -v wine >/dev/null; then
     windows_start=$(bash "$here/windows.sh" --build "$windows" $([ -n "$quick" ] && echo --quick || echo --rounds "$rounds"))
 fi
 
@@ -180,11 +186,18 @@ row() { # WHAT VALUE GOAL
     echo
     echo "| measure | value | goal | |"
     echo "|---|---|---|---|"
-    row "\`tocr\` / \`dd bs=512\`, ${lf_mib} MiB of LF, best of $rounds" "$(best_ratio lf_tocr lf_dd)" 0.8
-    row "\`tocrlf\` / \`dd bs=512\`, ${lf_mib} MiB of LF, best of $rounds" "$(best_ratio lf_tocrlf lf_dd)" 2.0
-    row "\`tocrlf\` / \`cat\`, empty file, start to exit" "$(median start)" 0.8
-    row "\`tocr\` / \`cat\`, empty file, start to exit" "$(median start_tocr)" 0.8
-    row "\`tocr\` / \`tr -d '\\n'\`, 16 KiB" "$(median small_tr)" 0.8
+    # Writing a CR LF for every LF of the file costs twice the output.
+    for program in "${programs[@]}"; do
+        row "\`$program\` / \`dd bs=512\`, ${lf_mib} MiB of LF, best of $rounds" \
+            "$(best_ratio "lf $program" "lf dd")" "$(expands "$program" && echo 2.0 || echo 0.8)"
+    done
+    for program in "${programs[@]}"; do
+        row "\`$program\` / \`cat\`, empty file, start to exit" "$(median "start $program")" 0.8
+    done
+    for program in "${programs[@]}"; do
+        expands "$program" ||
+            row "\`$program\` / ${yardstick[$program]}, 16 KiB" "$(median "small $program")" 0.8
+    done
     row "peak RSS, 256 MiB less 1 MiB input (KiB)" "$((rss_large - rss_small))" 128
     if [ -n "$windows_start" ]; then
         # One figure a program, in the order of the list.
@@ -200,14 +213,18 @@ row() { # WHAT VALUE GOAL
     echo
     echo "| measure | value |"
     echo "|---|---|"
-    echo "| \`tocr\` / \`dd bs=512\`, ${size} MiB | $(median tocr_dd) |"
-    echo "| \`tocrlf\` / \`dd bs=512\`, ${size} MiB | $(median tocrlf_dd) |"
-    echo "| \`tocr\` / \`tr -d '\\n'\`, ${size} MiB | $(median tocr_tr) |"
-    echo "| \`tocrlf\` / perl one-liner, ${size} MiB | $(median tocrlf_perl) |"
-    echo "| \`tocrlf\` / perl one-liner, 16 KiB | $(median small_perl) |"
-    echo "| peak RSS of \`tocrlf\`, 1 MiB and 256 MiB input (KiB) | $rss_small, $rss_large |"
+    for program in "${programs[@]}"; do
+        echo "| \`$program\` / \`dd bs=512\`, ${size} MiB | $(median "dd $program") |"
+        echo "| \`$program\` / ${yardstick[$program]}, ${size} MiB | $(median "yardstick $program") |"
+        if expands "$program"; then
+            echo "| \`$program\` / ${yardstick[$program]}, 16 KiB | $(median "small $program") |"
+        fi
+    done
+    echo "| peak RSS of \`${programs[0]}\`, 1 MiB and 256 MiB input (KiB) | $rss_small, $rss_large |"
     echo
-    echo "The perl one-liner is \`${command[perl]}\`."
+    for program in "${programs[@]}"; do
+        echo "The yardstick of \`$program\` is \`${command[$program.yardstick]}\`."
+    done
     echo
     echo "## Against the floor of the programs' own I/O"
     echo
@@ -222,8 +239,9 @@ row() { # WHAT VALUE GOAL
     echo
     echo "Where the work goes, counted exactly whatever the load. For the SSSE3 and AVX2 steps this is"
     echo "a diagnostic: their speed is the wall time against the floor above. The steps that every"
-    echo "processor of a kind runs (SSE2, plain C++) have goals: at most 8 and 6 on any shape, with"
-    echo "\`tocr\` at or below \`tr -d '\\n'\`. Each shape is made at run time by \`bench/shapes.sh\`;"
+    echo "processor of a kind runs (SSE2, plain C++) have goals: at most 8 on any shape for a program"
+    echo "that puts CRs in and 6 for one that does not, which is at or below \`tr -d '\\n'\` where it"
+    echo "gives its bytes. Each shape is made at run time by \`bench/shapes.sh\`;"
     echo "\`bench/bench.sh --shapes-only\` prints this table alone."
     echo
     cat "$work/shapes"

@@ -75,13 +75,12 @@ verdict() { awk -v v="$1" -v g="$2" 'BEGIN { print (v <= g ? "met" : "NOT MET") 
 echo "| program, $size KiB of prose, $repeats runs | ticks | / block copy | goal | |"
 echo "|---|---|---|---|---|"
 echo "| block copy, 512 bytes a call | ${ticks[BLOCKCPY]} | 1 | | |"
-# Each program's goal; one without a goal shows its figures alone.
-declare -A goals=([TOCRLF]=2.0 [TOCR]=1.5)
+# A program that puts a CR before each LF it keeps writes more than it reads.
 for program in "${programs[@]:1}"; do
     size_bytes=$(wc -c <"$build/dos/$program.COM")
-    goal=${goals[$program]:-}
+    goal=$(expands "${program,,}" && echo 2.0 || echo 1.5)
     echo "| \`$program.COM\` ($size_bytes bytes) | ${ticks[$program]} | $(ratio "$program") |" \
-        "${goal:+at most $goal} | ${goal:+$(verdict "$(ratio "$program")" "$goal")} |"
+        "at most $goal | $(verdict "$(ratio "$program")" "$goal") |"
 done
 echo
 echo "DOSBox \`core=normal\`, \`cycles=fixed $cycles\`; a tick is about 55 ms of emulated time."

@@ -85,8 +85,9 @@ for name in "${names[@]}"; do
     done
 done
 
-# Goals for the steps that every processor of a kind runs (SSE2, plain C++): at most 8 for
-# `tocrlf` and 6 for `tocr`, and 3 and 2.5 on prose of 40 bytes a line or more; and a program
+# Goals for the steps that every processor of a kind runs (SSE2, plain C++): at most 8 for a
+# program that puts CRs in and 6 for one that does not, and 3 and 2.5 on prose of 40 bytes a
+# line or more; and a program
 # that gives the bytes of `tr -d '\n'` at or below it. The
 # shuffle steps of x86-64 (SSSE3, AVX2) have none: their counts show where the work goes, and
 # their speed is the wall time against the floor.
@@ -95,11 +96,13 @@ case ${TEXTOUT_STEP:-} in
 ssse3 | avx2) shuffles=1 ;;
 "") [ "$(uname -m)" = x86_64 ] && grep -qw ssse3 /proc/cpuinfo && grep -qw popcnt /proc/cpuinfo && shuffles=1 ;;
 esac
-declare -A dense_goal=([tocrlf]=8 [tocr]=6) prose_goal=([tocrlf]=3 [tocr]=2.5)
 goal() { # PROGRAM SHAPE: its goal, or - where it has none
     local goal
-    case $2 in prose | prose40) goal=${prose_goal[$1]:-} ;; *) goal=${dense_goal[$1]:-} ;; esac
-    [ -n "$shuffles" ] || [ -z "$goal" ] && goal=-
+    case $2 in
+    prose | prose40) goal=$(expands "$1" && echo 3 || echo 2.5) ;;
+    *) goal=$(expands "$1" && echo 8 || echo 6) ;;
+    esac
+    [ -n "$shuffles" ] && goal=-
     echo "$goal"
 }
 verdict() { # SHAPE: each program against its goal, and against tr where it gives tr's bytes

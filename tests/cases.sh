@@ -20,6 +20,10 @@ kind_of() { local kind=${1#to}; kind=${kind^^}; echo "${kind:0:3}"; }
 expect_of() { tr -d "${drop_of[$1]}" <"$2" | perl -pe 's/\n/\r\n/'; }
 for name in "${programs[@]}"; do eval "expect_$name() { expect_of $name \"\$1\"; }"; done
 
+# Whether a program's output has LFs, which the text-mode output writes as CR LF: the work a
+# program does, and so the goals the benchmarks give it, follow from that alone.
+expands() { [[ ${drop_of[$1]} != *'\012'* ]]; }
+
 # Writes the shared conversion cases into a folder: NAME.IN and the expected output of each
 # program, NAME.KIND. Prints the names.
 make_cases() {
