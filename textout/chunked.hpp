@@ -41,8 +41,11 @@ struct table {
     }
 };
 
+// The type is given, not deduced: mingw-w64's g++ 12 puts a deduced one in a read-only
+// section in one file and a writable one in another, whichever pass it meets first, and two
+// programs' tables of the same size then fail to link.
 template <auto& t>
-inline constexpr table table_of{t};
+inline constexpr table<t.dropped.size()> table_of{t};
 
 // Not every x86-64 counts bits in one instruction.
 inline constexpr auto ones_in_byte = [] {
