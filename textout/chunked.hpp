@@ -41,9 +41,9 @@ struct table {
     }
 };
 
-// The type is given, not deduced: mingw-w64's g++ 12 puts a deduced one in a read-only
-// section in one file and a writable one in another, whichever pass it meets first, and two
-// programs' tables of the same size then fail to link.
+// The type is given, not deduced: mingw-w64's g++ 12 gave a deduced one a read-only section in
+// one file and a writable one in another, so two programs with drop sets of one size failed
+// to link.
 template <auto& t>
 inline constexpr table<t.dropped.size()> table_of{t};
 
