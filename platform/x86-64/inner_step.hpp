@@ -1,20 +1,19 @@
 // SPDX-License-Identifier: ISC
-// The inner step on x86-64 (and on 32-bit x86 with SSE2): the widest step the processor runs,
-// picked on the first call. SSE2 serves every such processor; SSSE3 and AVX2, where present,
-// shuffle eight or sixteen bytes at a time (one file each, beside this one). The AVX2 step also
-// counts bits with BMI1, which every processor with AVX2 has but a virtual one may hide.
+// The inner step on x86-64 (and on 32-bit x86 with SSE2): the widest of the steps below that
+// the processor runs, picked on the first call. SSE2 serves every such processor; the shuffle
+// step, on the vectors of SSSE3 or of AVX2, serves those that have them.
 //
 // A test build (TEXTOUT_STEP_FROM_ENVIRONMENT) takes the step that TEXTOUT_STEP names instead,
 // so that every step is tested on the machine that runs the tests; one the processor lacks
 // skips the test.
 #pragma once
 
-#include <cpuid.h>
-
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 
 #include "avx2_step.hpp"
+#include "cpu.hpp"
 #include "sse2_step.hpp"
 #include "ssse3_step.hpp"
 
@@ -28,45 +27,55 @@ namespace textout {
 
 namespace x86 {
 
-enum class step { sse2, ssse3, avx2 };
+using step_function = translated (*)(const byte*&, const byte*, byte*, std::size_t);
 
-// The operating system must save the AVX registers too, which XCR0 tells.
-inline bool saves_avx_state() {
-    unsigned low, high;
-    __asm__ volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
-    return (low & 6) == 6;
-}
+struct step {
+    const char* name;
+    x86::needs needs;
+    step_function function;
+    std::size_t slack;
+};
 
-[[gnu::noinline]] inline step widest() {
-    unsigned a, b, c, d;
-    if (!__get_cpuid(1, &a, &b, &c, &d) || (c & bit_SSSE3) == 0 || (c & bit_POPCNT) == 0) return step::sse2;
-    const bool avx = (c & bit_OSXSAVE) != 0 && saves_avx_state();
-    if (avx && __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX2) != 0 && (b & bit_BMI) != 0) return step::avx2;
-    return step::ssse3;
+// Every step, narrowest first, with what it needs of the processor. One row a line, which
+// steps.cmake reads for the names that the tests force.
+template <auto& t>
+inline constexpr step steps[] = {
+    {"sse2", sse2::needs, fill<t, sse2::translate<t>>, sse2::slack},
+    {"ssse3", ssse3::needs, fill<t, ssse3::translate<t>>, ssse3::slack},
+    {"avx2", avx2::needs, fill<t, avx2::translate<t>>, avx2::slack},
+};
+
+// What the rows say whatever the pass.
+inline constexpr auto& rows = steps<text_mode>;
+static_assert(rows[0].needs == needs{}, "the first step runs wherever the build does, so that one is always chosen");
+
+[[gnu::noinline]] inline std::size_t widest() {
+    std::size_t i = std::size(rows) - 1;
+    while (i > 0 && !has(rows[i].needs)) --i;
+    return i;
 }
 
 #ifdef TEXTOUT_STEP_FROM_ENVIRONMENT
-inline step pick() {
+inline std::size_t pick() {
     const char* const name = std::getenv("TEXTOUT_STEP");
     if (name == nullptr || *name == 0) return widest();
-    const char* const names[] = {"sse2", "ssse3", "avx2"};
-    for (unsigned i = 0; i < 3; ++i) {
-        if (std::strcmp(name, names[i]) != 0) continue;
-        if (static_cast<unsigned>(widest()) < i) {
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        if (std::strcmp(name, rows[i].name) != 0) continue;
+        if (!has(rows[i].needs)) {
             std::printf("skipped: this processor cannot run the %s step\n", name);
             std::exit(77);
         }
-        return static_cast<step>(i);
+        return i;
     }
     std::fprintf(stderr, "TEXTOUT_STEP names no step: %s\n", name);
     std::exit(2);
 }
 #else
-inline step pick() { return widest(); }
+inline std::size_t pick() { return widest(); }
 #endif
 
-inline step chosen() {
-    static const step s = pick();
+inline std::size_t chosen() {
+    static const std::size_t s = pick();
     return s;
 }
 
@@ -74,14 +83,8 @@ inline step chosen() {
 // costs one load and no test.
 template <auto& t>
 struct dispatch {
-    using step_function = translated (*)(const byte*&, const byte*, byte*, std::size_t);
-
     static translated choose(const byte*& from, const byte* end, byte* to, std::size_t keep) {
-        switch (chosen()) {
-        case step::avx2: function = fill<t, avx2::translate<t>>; break;
-        case step::ssse3: function = fill<t, ssse3::translate<t>>; break;
-        default: function = fill<t, sse2::translate<t>>; break;
-        }
+        function = steps<t>[chosen()].function;
         return function(from, end, to, keep);
     }
 
@@ -90,7 +93,8 @@ struct dispatch {
 
 }  // namespace x86
 
-inline constexpr std::size_t translate_slack = std::max({sse2::slack, ssse3::slack, avx2::slack});
+inline constexpr std::size_t translate_slack =
+    std::max_element(std::begin(x86::rows), std::end(x86::rows), [](auto& a, auto& b) { return a.slack < b.slack; })->slack;
 
 template <auto& t>
 translated translate(const byte*& from, const byte* end, byte* to, std::size_t keep) {

@@ -8,9 +8,13 @@
 #include <array>
 #include <cstddef>
 
+#include "cpu.hpp"
 #include "textout/chunked.hpp"
 
 namespace textout::sse2 {
+
+// Nothing beyond what the build targets.
+inline constexpr x86::needs needs{};
 
 struct scan {
     static constexpr std::size_t width = 16;
