@@ -13,18 +13,17 @@ namespace textout::avx2 {
 inline constexpr x86::needs needs{
     .leaf1_ecx = bit_POPCNT, .leaf7_ebx = bit_AVX2 | bit_BMI, .xcr0 = x86::xcr0_sse | x86::xcr0_avx};
 #define TEXTOUT_TARGET "avx2,bmi,popcnt"
-#define TEXTOUT_VECTOR gnu::always_inline, gnu::target(TEXTOUT_TARGET)
 
 using vector = __m256i;
-[[TEXTOUT_VECTOR]] inline vector load(const byte* p) { return _mm256_loadu_si256(reinterpret_cast<const vector*>(p)); }
-[[TEXTOUT_VECTOR]] inline void store(byte* p, vector x) { _mm256_storeu_si256(reinterpret_cast<vector*>(p), x); }
-[[TEXTOUT_VECTOR]] inline vector splat(byte b) { return _mm256_set1_epi8(static_cast<char>(b)); }
-[[TEXTOUT_VECTOR]] inline vector equal(vector x, vector y) { return _mm256_cmpeq_epi8(x, y); }
-[[TEXTOUT_VECTOR]] inline vector either(vector x, vector y) { return _mm256_or_si256(x, y); }
-[[TEXTOUT_VECTOR]] inline vector smallest(vector x, vector y) { return _mm256_min_epu8(x, y); }
-[[TEXTOUT_VECTOR]] inline vector minus(vector x, vector y) { return _mm256_subs_epu8(x, y); }
-[[TEXTOUT_VECTOR]] inline unsigned mask(vector x) { return static_cast<unsigned>(_mm256_movemask_epi8(x)); }
-[[TEXTOUT_VECTOR]] inline bool any(vector x) { return _mm256_testz_si256(x, x) == 0; }
+[[TEXTOUT_INLINE]] inline vector load(const byte* p) { return _mm256_loadu_si256(reinterpret_cast<const vector*>(p)); }
+[[TEXTOUT_INLINE]] inline void store(byte* p, vector x) { _mm256_storeu_si256(reinterpret_cast<vector*>(p), x); }
+[[TEXTOUT_INLINE]] inline vector splat(byte b) { return _mm256_set1_epi8(static_cast<char>(b)); }
+[[TEXTOUT_INLINE]] inline vector equal(vector x, vector y) { return _mm256_cmpeq_epi8(x, y); }
+[[TEXTOUT_INLINE]] inline vector either(vector x, vector y) { return _mm256_or_si256(x, y); }
+[[TEXTOUT_INLINE]] inline vector smallest(vector x, vector y) { return _mm256_min_epu8(x, y); }
+[[TEXTOUT_INLINE]] inline vector minus(vector x, vector y) { return _mm256_subs_epu8(x, y); }
+[[TEXTOUT_INLINE]] inline unsigned mask(vector x) { return static_cast<unsigned>(_mm256_movemask_epi8(x)); }
+[[TEXTOUT_INLINE]] inline bool any(vector x) { return _mm256_testz_si256(x, x) == 0; }
 
 }  // namespace textout::avx2
 

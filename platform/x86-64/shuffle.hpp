@@ -1,28 +1,24 @@
 // SPDX-License-Identifier: ISC
 // The shuffle step, written once over a small vector interface, a round of 64 bytes at a time:
 //
-//   flag the round's special bytes: those dropped, and LFs where the pass puts in CRs; where it
-//   drops CRs and puts them back, a CR LF pair changes nothing and is not flagged
-//   no flag:       store the round as it stands
-//   a few:         store it, then store it again from each flagged byte on, one place on after
-//                  the CR put before an LF, or one place back over a dropped byte
-//   all dropped:   store nothing;  all LFs: store CR LF pairs
-//   any other:     eight bytes at a time through two pshufb shuffles from tables of 256, one
-//                  that gathers the kept bytes and one that opens a place before each LF
+//   flag the bytes dropped, and the LFs that get a CR, but no CR LF pair where CRs are
+//   dropped and put back, which changes nothing
+//   no flag:      store the round as it stands
+//   a few:        store it, then again from each flagged byte on, one place on after the CR
+//                 put before an LF, or one place back over a dropped byte (the segments)
+//   all dropped:  store nothing;  all LFs: store CR LF pairs
+//   any other:    eight bytes at a time through pshufb, from a table that gathers the kept
+//                 bytes and one that opens a place before each LF
 //
-// Why it is fast:
-// - Where the special bytes are all small, one compare of the round's smallest bytes finds a
-//   plain round.
-// - Prose has an LF every 40 to 80 bytes, which the segments handle with a store each and no
-//   shuffle or table.
-// - The segments load the input again rather than the round just stored, which would wait for
-//   the store. So they read up to a round past their own, and the last rounds of a call go
-//   from a buffer with room after them.
+// Where the special bytes are all small, one compare of the round's smallest bytes finds a
+// plain round; prose, with an LF every 40 to 80 bytes, costs a segment each, a store and no
+// table. The segments load the input again, not the round just stored, which would wait for
+// the store: so they read up to a round past their own, and a call's last rounds go from a
+// buffer with room after them.
 //
-// Each vector unit defines in namespace textout::TEXTOUT_UNIT the vector type and load, store,
+// A vector unit defines in namespace textout::TEXTOUT_UNIT the vector type and load, store,
 // splat, equal, either (or), smallest (per byte), minus (saturating), mask (the top bits) and
-// any (a byte not zero), and TEXTOUT_TARGET, the features its code is compiled for; then it
-// includes this file.
+// any (a byte not zero), and TEXTOUT_TARGET, what its code is compiled for; then includes this.
 #include <tmmintrin.h>
 
 #include <algorithm>
@@ -40,49 +36,35 @@ namespace textout::shuffle {
 // A shuffle index with its top bit set gives a zero byte.
 inline constexpr byte none = 0x80;
 
-// Per flags of the dropped bytes among eight: the places of the kept ones, in order, eight
-// bytes from gather.data() + 8 * flags. Eight more at the end let a row be loaded as sixteen.
-inline constexpr auto gather = [] {
-    std::array<byte, 256 * 8 + 8> g{};
-    for (unsigned m = 0; m < 256; ++m) {
-        unsigned j = 0;
-        for (unsigned i = 0; i < 8; ++i) {
-            if ((m >> i & 1) == 0) g[8 * m + j++] = static_cast<byte>(i);
-        }
-        while (j < 8) g[8 * m + j++] = none;
-    }
-    return g;
-}();
+// Per flags of eight bytes: for the dropped ones, gather gives the places of the kept bytes in
+// order (eight bytes from gather.data() + 8 * flags, and eight more at the end let a row load as
+// sixteen); for the LFs, a row of spread gives each byte's place, with place 8, where a CR
+// waits, before each LF. crlf is a round of LFs' output.
+inline constexpr struct tables {
+    std::array<byte, 256 * 8 + 8> gather{};
+    std::array<std::array<byte, most_output(8)>, 256> spread{};
+    std::array<byte, 64> crlf{};
 
-// Per flags of the LFs among eight: each byte's place, with place 8, where a CR waits, before
-// each LF; a row holds the most that eight bytes become, and is one shuffle.
-inline constexpr auto spread = [] {
-    std::array<std::array<byte, most_output(8)>, 256> s{};
-    for (unsigned m = 0; m < 256; ++m) {
-        unsigned j = 0;
-        for (unsigned i = 0; i < 8; ++i) {
-            if (m >> i & 1) s[m][j++] = 8;
-            s[m][j++] = static_cast<byte>(i);
+    constexpr tables() {
+        for (unsigned m = 0; m < 256; ++m) {
+            unsigned g = 8 * m, s = 0;
+            for (unsigned i = 0; i < 8; ++i) {
+                if ((m >> i & 1) == 0) gather[g++] = static_cast<byte>(i);
+                if (m >> i & 1) spread[m][s++] = 8;
+                spread[m][s++] = static_cast<byte>(i);
+            }
+            while (g < 8 * m + 8) gather[g++] = none;
+            while (s < spread[m].size()) spread[m][s++] = none;
         }
-        while (j < 16) s[m][j++] = none;
+        for (unsigned i = 0; i < crlf.size(); i += 2) crlf[i] = cr, crlf[i + 1] = lf;
     }
-    return s;
-}();
-static_assert(sizeof(spread[0]) == sizeof(__m128i));
-
-// A round of LFs, which becomes two rounds of these.
-inline constexpr auto crlf = [] {
-    std::array<byte, 64> c{};
-    for (unsigned i = 0; i < c.size(); i += 2) c[i] = cr, c[i + 1] = lf;
-    return c;
-}();
+} table;
+static_assert(sizeof(table.spread[0]) == sizeof(__m128i), "a row of spread is one shuffle");
 
 }  // namespace textout::shuffle
 #endif
 
 namespace textout::TEXTOUT_UNIT {
-
-#define TEXTOUT_INLINE gnu::always_inline, gnu::target(TEXTOUT_TARGET)
 
 inline constexpr std::size_t width = 64;
 inline constexpr std::size_t lanes = width / sizeof(vector);
@@ -96,11 +78,9 @@ inline constexpr unsigned few = 4;
 // Bit i for byte i of a round.
 using flags = std::uint64_t;
 static_assert(lanes * sizeof(vector) == width && 8 * sizeof(flags) == width, "whole vectors, a flag a byte");
-static_assert(sizeof(shuffle::crlf) >= sizeof(vector), "a vector of CR LF pairs");
+static_assert(sizeof(shuffle::table.crlf) >= sizeof(vector), "a vector of CR LF pairs");
 
-struct round {
-    vector v[lanes];
-};
+struct round { vector v[lanes]; };
 
 [[TEXTOUT_INLINE]] inline round load_round(const byte* p) {
     round r;
@@ -136,9 +116,7 @@ template <auto& t>
 }
 
 // The round's dropped bytes and the LFs that get a CR, of its first bytes (within).
-struct kinds {
-    flags drops, lfs;
-};
+struct kinds { flags drops, lfs; };
 
 template <auto& t>
 [[TEXTOUT_INLINE]] inline kinds kinds_of(const round& r, flags within) {
@@ -187,8 +165,8 @@ template <bool gathers, bool spreads>
     // Opaque to the compiler, which would otherwise take the flags out of a register by shifts
     // and load the tables' addresses afresh for each eight. The counts are one instruction each.
     __asm__("" : "+m"(drops), "+m"(lfs));
-    const byte* gather = shuffle::gather.data();
-    const byte* spread = shuffle::spread[0].data();
+    const byte* gather = shuffle::table.gather.data();
+    const byte* spread = shuffle::table.spread[0].data();
     __asm__("" : "+r"(gather), "+r"(spread));
     // How far the output of the eight bytes at p + i goes from to + i.
     std::ptrdiff_t shift = 0;
@@ -224,7 +202,7 @@ template <auto& t>
     const flags all = ~flags{0} >> (width - n);
     if (k.drops == all) return to;
     if (t.expands() && k.lfs == all && n == width) {
-        for (std::size_t i = 0; i < 2 * width; i += sizeof(vector)) store(to + i, load(shuffle::crlf.data()));
+        for (std::size_t i = 0; i < 2 * width; i += sizeof(vector)) store(to + i, load(shuffle::table.crlf.data()));
         return to + 2 * width;
     }
     if (!t.expands() || k.lfs == 0) {
@@ -263,7 +241,6 @@ template <auto& t>
 template <auto& t>
 [[gnu::target(TEXTOUT_TARGET), gnu::noinline]] translated by_rounds(const byte* const start, const byte* const end,
                                                                   byte* const to) {
-    static_assert(width >= sizeof(vector), "at least one vector of input");
     chunked::cursor<t> out{to};
     const byte* from = start;
     for (; static_cast<std::size_t>(end - from) >= width + reach; from += width) round_at<t>(from, width, out);
@@ -273,9 +250,7 @@ template <auto& t>
     for (std::size_t i = 0; i + sizeof(vector) < left; i += sizeof(vector)) store(last - left + i, load(from + i));
     store(last - sizeof(vector), load(end - sizeof(vector)));
     for (std::size_t i = 0; i < reach; i += sizeof(vector)) store(last + i, vector{});
-    for (const byte* p = last - left; p < last; p += width) {
-        round_at<t>(p, std::min(width, static_cast<std::size_t>(last - p)), out);
-    }
+    for (const byte* p = last - left; p < last; p += width) round_at<t>(p, std::min<std::size_t>(width, last - p), out);
     return out.result(to, static_cast<std::size_t>(end - start));
 }
 
@@ -290,7 +265,5 @@ translated translate(const byte* from, const byte* const end, byte* const to) {
 
 }  // namespace textout::TEXTOUT_UNIT
 
-#undef TEXTOUT_INLINE
-#undef TEXTOUT_VECTOR
 #undef TEXTOUT_TARGET
 #undef TEXTOUT_UNIT
