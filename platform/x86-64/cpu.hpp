@@ -24,8 +24,7 @@ inline bool has(const needs& n) {
     unsigned a, b, c, d, low = 0, high;
     if (!__get_cpuid(1, &a, &b, &c, &d) || !all(c, n.leaf1_ecx)) return false;
     if (n.xcr0 != 0 && (c & bit_OSXSAVE) != 0) __asm__ volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
-    if (!all(low, n.xcr0)) return false;
-    return n.leaf7_ebx == 0 || (__get_cpuid_count(7, 0, &a, &b, &c, &d) && all(b, n.leaf7_ebx));
+    return all(low, n.xcr0) && (n.leaf7_ebx == 0 || (__get_cpuid_count(7, 0, &a, &b, &c, &d) && all(b, n.leaf7_ebx)));
 }
 
 }  // namespace textout::x86

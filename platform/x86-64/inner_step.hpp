@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "avx2_step.hpp"
 #include "cpu.hpp"
@@ -17,17 +18,12 @@
 #include "ssse3_step.hpp"
 
 namespace textout {
-
 namespace x86 {
 
 using step_function = translated (*)(const byte*&, const byte*, byte*, std::size_t);
 
-struct step {
-    const char* name;
-    x86::needs needs;
-    step_function function;
-    std::size_t slack;
-};
+// A step: the name that forces it, what it needs of the processor, its function, its slack.
+struct step { const char* name; x86::needs needs; step_function function; std::size_t slack; };
 
 // Every step, narrowest first. One row a line: steps.cmake reads the names from here.
 template <auto& t>
@@ -36,11 +32,10 @@ inline constexpr step steps[] = {
     {"ssse3", ssse3::needs, fill<t, ssse3::translate<t>>, ssse3::slack},
     {"avx2", avx2::needs, fill<t, avx2::translate<t>>, avx2::slack},
 };
-inline constexpr std::size_t step_count = sizeof(steps<text_mode>) / sizeof(step);
 static_assert(steps<text_mode>[0].needs == needs{}, "the first step runs wherever the build does");
 
 [[gnu::noinline]] inline std::size_t widest() {
-    std::size_t i = step_count - 1;
+    std::size_t i = std::size(steps<text_mode>) - 1;
     while (i > 0 && !has(steps<text_mode>[i].needs)) --i;
     return i;
 }
@@ -49,7 +44,7 @@ static_assert(steps<text_mode>[0].needs == needs{}, "the first step runs whereve
 inline std::size_t pick() {
     const char* const name = std::getenv("TEXTOUT_STEP");
     if (name == nullptr || *name == 0) return widest();
-    for (std::size_t i = 0; i < step_count; ++i) {
+    for (std::size_t i = 0; i < std::size(steps<text_mode>); ++i) {
         if (std::strcmp(name, steps<text_mode>[i].name) != 0) continue;
         if (has(steps<text_mode>[i].needs)) return i;
         std::printf("skipped: this processor cannot run the %s step\n", name);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: ISC
 // The shuffle step, written once over a small vector interface, a round of 64 bytes at a time:
 //
-//   flag the bytes dropped, and the LFs that get a CR, but no CR LF pair where CRs are
+//   flag the bytes dropped and the LFs that get a CR, but not a CR LF pair where CRs are
 //   dropped and put back, which changes nothing
 //   no flag:      store the round as it stands
 //   a few:        store it, then again from each flagged byte on, one place on after the CR
@@ -11,10 +11,9 @@
 //                 bytes and one that opens a place before each LF
 //
 // Where the special bytes are all small, one compare of the round's smallest bytes finds a
-// plain round; prose, with an LF every 40 to 80 bytes, costs a segment each, a store and no
-// table. The segments load the input again, not the round just stored, which would wait for
-// the store: so they read up to a round past their own, and a call's last rounds go from a
-// buffer with room after them.
+// plain round; prose, with an LF every 40 to 80 bytes, costs a segment each. The segments load
+// the input again, not the round just stored, which would wait for the store: so they read up
+// to a round past their own, and a call's last rounds go from a buffer with room after them.
 //
 // A vector unit defines in namespace textout::TEXTOUT_UNIT the vector type and load, store,
 // splat, equal, either (or), smallest (per byte), minus (saturating), mask (the top bits) and
@@ -26,26 +25,23 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "sse2_step.hpp"
 #include "textout/chunked.hpp"
 
 #ifndef TEXTOUT_SHUFFLE_TABLES
 #define TEXTOUT_SHUFFLE_TABLES
 namespace textout::shuffle {
 
-// A shuffle index with its top bit set gives a zero byte.
-inline constexpr byte none = 0x80;
-
 // Per flags of eight bytes: for the dropped ones, gather gives the places of the kept bytes in
 // order (eight bytes from gather.data() + 8 * flags, and eight more at the end let a row load as
 // sixteen); for the LFs, a row of spread gives each byte's place, with place 8, where a CR
-// waits, before each LF. crlf is a round of LFs' output.
+// waits, before each LF. crlf is a round of LFs' output. An index of none gives a zero byte.
 inline constexpr struct tables {
     std::array<byte, 256 * 8 + 8> gather{};
     std::array<std::array<byte, most_output(8)>, 256> spread{};
     std::array<byte, 64> crlf{};
 
     constexpr tables() {
+        constexpr byte none = 0x80;
         for (unsigned m = 0; m < 256; ++m) {
             unsigned g = 8 * m, s = 0;
             for (unsigned i = 0; i < 8; ++i) {
@@ -74,9 +70,10 @@ inline constexpr std::size_t slack = width;
 inline constexpr std::size_t reach = width;
 // Rounds with at most this many changing bytes go out in segments.
 inline constexpr unsigned few = 4;
+// The last bytes of a call go to the buffer in pieces of this many, and a call has as many.
+inline constexpr std::size_t piece = 16;
 
-// Bit i for byte i of a round.
-using flags = std::uint64_t;
+using flags = std::uint64_t;  // bit i for byte i of a round
 static_assert(lanes * sizeof(vector) == width && 8 * sizeof(flags) == width, "whole vectors, a flag a byte");
 static_assert(sizeof(shuffle::table.crlf) >= sizeof(vector), "a vector of CR LF pairs");
 
@@ -176,8 +173,7 @@ template <bool gathers, bool spreads>
         if constexpr (gathers) kept = _mm_shuffle_epi8(kept, _mm_loadu_si128(reinterpret_cast<const __m128i*>(gather + 8 * d)));
         if constexpr (spreads) {
             // The LFs among the kept bytes, each with a place opened before it for its CR.
-            const std::size_t l =
-                gathers ? static_cast<byte>(_mm_movemask_epi8(_mm_cmpeq_epi8(kept, _mm_set1_epi8(lf)))) : lfs[i / 8];
+            const std::size_t l = gathers ? static_cast<byte>(_mm_movemask_epi8(_mm_cmpeq_epi8(kept, _mm_set1_epi8(lf)))) : lfs[i / 8];
             const __m128i order = _mm_loadu_si128(reinterpret_cast<const __m128i*>(spread + 16 * l));
             kept = _mm_shuffle_epi8(_mm_unpacklo_epi64(kept, _mm_set1_epi8(cr)), order);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + shift), kept);
@@ -190,10 +186,13 @@ template <bool gathers, bool spreads>
 }
 
 // The first n bytes of the round r at p, whose special bytes are k, none at or past n;
-// specials are those that change anything. p has reach bytes after the n that may be read.
+// specials are those that change anything. Where p has reach bytes after the n that may be
+// read, spare is null; otherwise the segments read r from spare, with reach bytes after it.
 template <auto& t>
-[[TEXTOUT_INLINE]] inline byte* part(const byte* p, const round& r, std::size_t n, kinds k, flags specials, byte* to) {
+[[TEXTOUT_INLINE]] inline byte* part(const byte* p, const round& r, std::size_t n, kinds k, flags specials, byte* spare,
+                                     byte* to) {
     if (ones(specials) <= few) {
+        if (spare != nullptr) store_round(spare, r), p = spare;
         store_round(to, r);
         // Most often, in text, the only bytes that change are LFs, each with a CR put before it.
         if (t.expands() && (specials & k.drops) == 0) return segments<t, true>(p, n, specials, k.lfs, to);
@@ -215,9 +214,9 @@ template <auto& t>
     return to + n - ones(k.drops) + ones(k.lfs);
 }
 
-// The first n bytes of the round at p, which has reach bytes after them that may be read.
+// The first n bytes of the round at p; spare as for part.
 template <auto& t>
-[[TEXTOUT_INLINE]] inline void round_at(const byte* p, std::size_t n, chunked::cursor<t>& out) {
+[[TEXTOUT_INLINE]] inline void round_at(const byte* p, std::size_t n, byte* spare, chunked::cursor<t>& out) {
     const round r = load_round(p);
     kinds k{};
     flags specials = 0;
@@ -230,37 +229,46 @@ template <auto& t>
         store_round(out.to, r);
         out.to += width;
     } else {
-        out.to = part<t>(p, r, n, k, specials, out.to);
+        out.to = part<t>(p, r, n, k, specials, spare, out.to);
     }
 }
 
-// The rounds where they stand while the input has room for the segments after them, then the
-// last bytes, fewer than width + reach, from a buffer where they end at last, with reach bytes
-// of zeros after them. They are copied a vector at a time, the last from the end of the input,
-// which may reach back before from but not before start.
+// The whole rounds where they stand, and the last bytes from a buffer, where they end at width;
+// the buffer also holds the last whole round for its segments, and has zeros after both. The
+// last piece of the last bytes is the input's last, which may reach back before from but not
+// before start.
 template <auto& t>
 [[gnu::target(TEXTOUT_TARGET), gnu::noinline]] translated by_rounds(const byte* const start, const byte* const end,
                                                                   byte* const to) {
     chunked::cursor<t> out{to};
+    static_assert(reach == width, "a round of zeros after the buffer's round is all the segments read past it");
+    std::array<byte, width + reach> buffer;
+    store_round(buffer.data() + width, round{});
     const byte* from = start;
-    for (; static_cast<std::size_t>(end - from) >= width + reach; from += width) round_at<t>(from, width, out);
-    std::array<byte, width + 2 * reach> buffer;
-    byte* const last = buffer.data() + width + reach;
-    const auto left = static_cast<std::size_t>(end - from);
-    for (std::size_t i = 0; i + sizeof(vector) < left; i += sizeof(vector)) store(last - left + i, load(from + i));
-    store(last - sizeof(vector), load(end - sizeof(vector)));
-    for (std::size_t i = 0; i < reach; i += sizeof(vector)) store(last + i, vector{});
-    for (const byte* p = last - left; p < last; p += width) round_at<t>(p, std::min<std::size_t>(width, last - p), out);
-    return out.result(to, static_cast<std::size_t>(end - start));
+    const auto n = static_cast<std::size_t>(end - start);
+    for (auto rounds = n < width + reach ? 0 : (n - reach) / width; rounds > 0; --rounds, from += width) {
+        round_at<t>(from, width, nullptr, out);
+    }
+    if (static_cast<std::size_t>(end - from) >= width) round_at<t>(from, width, buffer.data(), out), from += width;
+    if (from != end) {
+        const auto left = static_cast<std::size_t>(end - from);
+        byte* const p = buffer.data() + width - left;
+        for (std::size_t i = 0; i + piece < left; i += piece) copy(p + i, from + i, piece);
+        copy(buffer.data() + width - piece, end - piece, piece);
+        round_at<t>(p, left, nullptr, out);
+    }
+    return out.result(to, n);
 }
 
-// Fewer bytes than a round go through the chunked pass, with none of the registers that the
-// rounds need saved.
+// A few bytes alone cost less one at a time, and with none of the registers that the rounds
+// need saved.
 template <auto& t>
 translated translate(const byte* from, const byte* const end, byte* const to) {
-    static_assert(sse2::slack <= slack, "the chunked pass writes no further past its end");
-    if (static_cast<std::size_t>(end - from) >= width) return by_rounds<t>(from, end, to);
-    return sse2::translate<t>(from, end, to);
+    const auto n = static_cast<std::size_t>(end - from);
+    if (n >= piece) return by_rounds<t>(from, end, to);
+    chunked::cursor<t> out{to};
+    for (; from != end; ++from) out.step(*from);
+    return out.result(to, n);
 }
 
 }  // namespace textout::TEXTOUT_UNIT
