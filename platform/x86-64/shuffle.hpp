@@ -152,10 +152,10 @@ template <auto& t, bool only_lfs>
 
 // The first n bytes of the round at p, eight at a time through the shuffles. A round with no
 // dropped byte needs no gathering, and one with no LF no spreading. The flags go through
-// memory, a byte for each eight, which costs less than shifting them out.
+// memory, byte i for the eight at 8 i, which costs less than shifting them out.
 template <bool gathers, bool spreads>
 [[TEXTOUT_INLINE]] inline void shuffled(const byte* p, std::size_t n, kinds k, byte* to) {
-    static_assert(sizeof(__m128i) <= slack, "an eight goes out in a store of sixteen");
+    static_assert(sizeof(__m128i) <= slack && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "stores of 16, a flag byte an 8");
     std::array<byte, 8> drops, lfs;
     copy(drops.data(), reinterpret_cast<const byte*>(&k.drops), 8);
     copy(lfs.data(), reinterpret_cast<const byte*>(&k.lfs), 8);
