@@ -34,35 +34,34 @@ inline constexpr step steps[] = {
 };
 static_assert(steps<text_mode>[0].needs == needs{}, "the first step runs wherever the build does");
 
-[[gnu::noinline]] inline std::size_t widest() {
-    std::size_t i = std::size(steps<text_mode>) - 1;
-    while (i > 0 && !has(steps<text_mode>[i].needs)) --i;
-    return i;
-}
-
+// The widest step that the processor runs, or in a test build the one TEXTOUT_STEP names; read
+// for the pass in hand, so that no other pass's steps are built.
+template <auto& t>
+[[gnu::noinline]] std::size_t pick() {
+    std::size_t i = std::size(steps<t>) - 1;
 #ifdef TEXTOUT_STEP_FROM_ENVIRONMENT
-inline std::size_t pick() {
     const char* const name = std::getenv("TEXTOUT_STEP");
-    if (name == nullptr || *name == 0) return widest();
-    for (std::size_t i = 0; i < std::size(steps<text_mode>); ++i) {
-        if (std::strcmp(name, steps<text_mode>[i].name) != 0) continue;
-        if (has(steps<text_mode>[i].needs)) return i;
+    if (name != nullptr && *name != 0) {
+        while (std::strcmp(name, steps<t>[i].name) != 0) {
+            if (i-- > 0) continue;
+            std::fprintf(stderr, "TEXTOUT_STEP names no step: %s\n", name);
+            std::exit(2);
+        }
+        if (has(steps<t>[i].needs)) return i;
         std::printf("skipped: this processor cannot run the %s step\n", name);
         std::exit(77);
     }
-    std::fprintf(stderr, "TEXTOUT_STEP names no step: %s\n", name);
-    std::exit(2);
-}
-#else
-inline std::size_t pick() { return widest(); }
 #endif
+    while (i > 0 && !has(steps<t>[i].needs)) --i;
+    return i;
+}
 
 // The pass t's step, through a pointer that first points at the choosing, so that each call
 // costs one load and no test.
 template <auto& t>
 struct dispatch {
     static translated choose(const byte*& from, const byte* end, byte* to, std::size_t keep) {
-        static const std::size_t chosen = pick();
+        static const std::size_t chosen = pick<t>();
         function = steps<t>[chosen].function;
         return function(from, end, to, keep);
     }
