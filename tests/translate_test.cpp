@@ -182,7 +182,16 @@ void check_all() {
     }
 }
 
+// Passes of no program, so that a step takes nothing for granted of the programs' drop sets:
+// one that drops the highest byte value with CR, and one that drops SUB with LF.
+constexpr textout::translation<2> cr_and_255{{textout::cr, 0xff}};
+constexpr textout::translation<2> lf_and_sub{{textout::lf, 0x1a}};
+
 TEST(InnerStep, TextModeMatchesTheModel) { check_all<textout::text_mode>(); }
+TEST(InnerStep, OtherPassesMatchTheModel) {
+    check_all<cr_and_255>();
+    check_all<lf_and_sub>();
+}
 TEST(InnerStep, TocrlfMatchesTheModel) { check_all<filter::drop_pass<filter::tocrlf_drop>>(); }
 TEST(InnerStep, TocrMatchesTheModel) { check_all<filter::drop_pass<filter::tocr_drop>>(); }
 

@@ -104,12 +104,13 @@ template <std::size_t N>
 // bytes are at most the largest of them, one compare in place of one for each.
 template <auto& t>
 [[TEXTOUT_INLINE]] inline bool may_be_special(const round& r) {
-    constexpr auto& specials = specials_of<t>;
-    constexpr byte largest = *std::max_element(specials.begin(), specials.end());
-    if constexpr (specials.size() == 1 || largest == 0xff) return true;
-    vector least = r.v[0];
-    for (std::size_t i = 1; i < lanes; ++i) least = smallest(least, r.v[i]);
-    return any(minus(splat(largest + 1), least));
+    constexpr byte largest = *std::max_element(specials_of<t>.begin(), specials_of<t>.end());
+    if constexpr (specials_of<t>.size() > 1 && largest < 0xff) {
+        vector least = r.v[0];
+        for (std::size_t i = 1; i < lanes; ++i) least = smallest(least, r.v[i]);
+        return any(minus(splat(largest + 1), least));
+    }
+    return true;
 }
 
 // The round's dropped bytes and the LFs that get a CR, of its first bytes (within).
