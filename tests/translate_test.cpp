@@ -182,15 +182,19 @@ void check_all() {
     }
 }
 
+
 // Passes of no program, so that a step takes nothing for granted of the programs' drop sets:
-// one that drops the highest byte value with CR, and one that drops SUB with LF.
-constexpr textout::translation<2> cr_and_255{{textout::cr, 0xff}};
-constexpr textout::translation<2> lf_and_sub{{textout::lf, 0x1a}};
+// one that drops the highest byte values with CR, and one that drops the byte 0, LF and SUB.
+// Of three bytes each: with a drop set of the size of a program's, mingw's g++ puts that
+// program's tables in a section of another name here than in the other files, and the link
+// fails.
+constexpr textout::translation<3> cr_and_high{{textout::cr, 0x80, 0xff}};
+constexpr textout::translation<3> zero_lf_and_sub{{0, textout::lf, 0x1a}};
 
 TEST(InnerStep, TextModeMatchesTheModel) { check_all<textout::text_mode>(); }
 TEST(InnerStep, OtherPassesMatchTheModel) {
-    check_all<cr_and_255>();
-    check_all<lf_and_sub>();
+    check_all<cr_and_high>();
+    check_all<zero_lf_and_sub>();
 }
 TEST(InnerStep, TocrlfMatchesTheModel) { check_all<filter::drop_pass<filter::tocrlf_drop>>(); }
 TEST(InnerStep, TocrMatchesTheModel) { check_all<filter::drop_pass<filter::tocr_drop>>(); }
