@@ -7,8 +7,8 @@
 #   bench/per_byte.sh [--build DIR] [--size KIB] [--only NAME,NAME...] [--jobs N] [--step NAME]
 #
 # --step: the inner step to force, in a build whose programs take it from TEXTOUT_STEP
-# (configured with -DCMAKE_CXX_FLAGS=-DTEXTOUT_STEP_FROM_ENVIRONMENT); on x86-64, sse2, ssse3
-# or avx2.
+# (configured with -DCMAKE_CXX_FLAGS=-DTEXTOUT_STEP_FROM_ENVIRONMENT): one of those that
+# `bench/steps.sh --list DIR` prints.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 top=$(dirname "$here")
@@ -85,16 +85,18 @@ for name in "${names[@]}"; do
     done
 done
 
-# Goals for the steps that every processor of a kind runs (SSE2, plain C++): at most 8 for a
-# program that puts CRs in and 6 for one that does not, and 3 and 2.5 on prose of 40 bytes a
-# line or more; and a program
-# that gives the bytes of `tr -d '\n'` at or below it. The
-# shuffle steps of x86-64 (SSSE3, AVX2) have none: their counts show where the work goes, and
-# their speed is the wall time against the floor.
+# Goals for the steps that every processor of a kind runs (the first of a platform's run-time
+# steps, SSE2 on x86, or its only step, plain C++): at most 8 for a program that puts CRs in and
+# 6 for one that does not, and 3 and 2.5 on prose of 40 bytes a line or more; and a program
+# that gives the bytes of `tr -d '\n'` at or below it. The other run-time steps (the
+# shuffle steps of x86) have none: their counts show where the work goes, and their speed is the
+# wall time against the floor. Unforced, such a build runs the widest step that the processor
+# has, which a forced run of the first one covers.
+steps=$(bash "$here/steps.sh" --list "$build")
 shuffles=
 case ${TEXTOUT_STEP:-} in
-ssse3 | avx2) shuffles=1 ;;
-"") [ "$(uname -m)" = x86_64 ] && grep -qw ssse3 /proc/cpuinfo && grep -qw popcnt /proc/cpuinfo && shuffles=1 ;;
+"") [ "$(wc -w <<<"$steps")" -le 1 ] || shuffles=1 ;;
+*) [ "$TEXTOUT_STEP" = "${steps%% *}" ] || shuffles=1 ;;
 esac
 goal() { # PROGRAM SHAPE: its goal, or - where it has none
     local goal

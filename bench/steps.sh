@@ -6,20 +6,29 @@
 # 0, where there is no such build or the platform has no steps to pick from.
 #
 #   bench/steps.sh --build DIR [--size KIB] [--only NAME,NAME...]
+#   bench/steps.sh --list DIR: the names of the steps of DIR's platform, the first the one that
+#   every processor of its kind runs; nothing where it has no steps to pick from
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 top=$(dirname "$here")
+# The platform's own list, which its tests read too.
+list() {
+    local inner
+    inner=$(sed -n 's/^INNER_STEP:INTERNAL=//p' "$1/CMakeCache.txt" 2>/dev/null || true)
+    if [ -n "$inner" ] && [ -f "$top/platform/$inner/steps.cmake" ]; then cmake -P "$top/platform/$inner/steps.cmake"; fi
+}
 build= args=()
 while [ $# -gt 0 ]; do
     case $1 in
+    --list) list "$2"; exit 0 ;;
     --build) build=$2; shift ;;
     --size | --only) args+=("$1" "$2"); shift ;;
-    *) echo "usage: $0 --build DIR [--size KIB] [--only NAME,NAME...]" >&2; exit 2 ;;
+    *) echo "usage: $0 --build DIR [--size KIB] [--only NAME,NAME...] | --list DIR" >&2; exit 2 ;;
     esac
     shift
 done
 [ -n "$build" ] && [ -x "$build/tocrlf" ] || { echo "Steps not measured: no build that forces them"; exit 0; }
-steps=$(sed -n 's/^set(RUN_TIME_STEPS \(.*\))$/\1/p' "$top"/platform/*/steps.cmake 2>/dev/null | head -1)
+steps=$(list "$build")
 [ -n "$steps" ] || { echo "Steps not measured: no platform picks a step at run time"; exit 0; }
 . "$top/tests/cases.sh"
 work=$(mktemp -d)

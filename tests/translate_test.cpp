@@ -1,12 +1,23 @@
 // SPDX-License-Identifier: ISC
 // The platform's inner step against a byte-at-a-time model, on text of every density, at every
 // length and alignment around its chunks, and asked to keep each kind of count of kept bytes;
-// with guard bytes behind the room it may use.
+// with its input against a page that cannot be read, and guard bytes behind the room it may
+// write.
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <string>
 #include <vector>
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 #include "filter/drop_sets.hpp"
 #include "filter/run.hpp"
@@ -50,18 +61,72 @@ std::string text(const std::string& alphabet, std::size_t n, unsigned seed) {
     return s;
 }
 
+// Room for any input of the tests, between two pages that cannot be read or written, so that a
+// step that reads a byte before or after its input faults in a plain run.
+class fenced {
+public:
+    static constexpr std::size_t room = 8192;
+
+    fenced() {
+#ifdef _WIN32
+        SYSTEM_INFO system;
+        GetSystemInfo(&system);
+        page_ = system.dwPageSize;
+        length_ = 2 * page_ + pages(room);
+        base_ = static_cast<byte*>(VirtualAlloc(nullptr, length_, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+        DWORD was;
+        if (base_ == nullptr || !VirtualProtect(base_, page_, PAGE_NOACCESS, &was) ||
+            !VirtualProtect(base_ + length_ - page_, page_, PAGE_NOACCESS, &was)) {
+            base_ = nullptr;
+        }
+#else
+        page_ = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        length_ = 2 * page_ + pages(room);
+        void* const p = mmap(nullptr, length_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        base_ = p == MAP_FAILED ? nullptr : static_cast<byte*>(p);
+        if (base_ != nullptr && (mprotect(base_, page_, PROT_NONE) != 0 ||
+                                 mprotect(base_ + length_ - page_, page_, PROT_NONE) != 0)) {
+            base_ = nullptr;
+        }
+#endif
+    }
+    fenced(const fenced&) = delete;
+    fenced& operator=(const fenced&) = delete;
+    ~fenced() {
+#ifdef _WIN32
+        if (base_ != nullptr) VirtualFree(base_, 0, MEM_RELEASE);
+#else
+        if (base_ != nullptr) munmap(base_, length_);
+#endif
+    }
+
+    bool made() const { return base_ != nullptr; }
+    byte* first() const { return base_ + page_; }
+    byte* last() const { return base_ + length_ - page_; }
+
+private:
+    std::size_t pages(std::size_t n) const { return (n + page_ - 1) / page_ * page_; }
+
+    byte* base_;
+    std::size_t page_, length_;
+};
+
 template <auto& pass>
-void check(const std::string& in, std::size_t offset, std::size_t keep) {
+void check(const std::string& in, std::size_t offset, std::size_t keep, bool at_end) {
     constexpr byte guard = 0xA5;
-    std::vector<byte> from(offset + in.size());
-    for (std::size_t i = 0; i < in.size(); ++i) from[offset + i] = static_cast<byte>(in[i]);
+    static const fenced fence;
+    ASSERT_TRUE(fence.made()) << "no room between unreadable pages";
+    ASSERT_LE(offset + in.size(), fenced::room);
+    // offset bytes from the fence, after the first page or before the last.
+    byte* const start = at_end ? fence.last() - offset - in.size() : fence.first() + offset;
+    for (std::size_t i = 0; i < in.size(); ++i) start[i] = static_cast<byte>(in[i]);
     std::vector<byte> room(textout::most_output(in.size()) + textout::translate_slack + 64, guard);
 
-    const byte* taken = from.data() + offset;
-    const textout::translated got = textout::translate<pass>(taken, from.data() + from.size(), room.data(), keep);
-    const auto rest = static_cast<std::size_t>(taken - (from.data() + offset));
-    const std::string where = "offset " + std::to_string(offset) + ", length " + std::to_string(in.size()) +
-                              ", keep " + std::to_string(keep);
+    const byte* taken = start;
+    const textout::translated got = textout::translate<pass>(taken, start + in.size(), room.data(), keep);
+    const auto rest = static_cast<std::size_t>(taken - start);
+    const std::string where = std::to_string(offset) + " bytes " + (at_end ? "before the end" : "after the start") +
+                              ", length " + std::to_string(in.size()) + ", keep " + std::to_string(keep);
     // Up to the keep-th kept byte at least, and past it only over dropped bytes.
     const std::size_t least = taking<pass>(in, keep);
     ASSERT_TRUE(rest >= least && rest <= in.size()) << where << ": took " << rest;
@@ -76,14 +141,15 @@ void check(const std::string& in, std::size_t offset, std::size_t keep) {
     for (std::size_t i = used; i < room.size(); ++i) ASSERT_EQ(room[i], guard) << "written past the slack at " << i;
 }
 
-// All of it, and none, the first, half of them, all but the last, and all.
+// All of it, and none, the first, half of them, all but the last, and all; the input ending
+// offset bytes before the unreadable page after it, and starting as far after the one before.
 template <auto& pass>
 void check(const std::string& in, std::size_t offset) {
     std::size_t kept;
     model<pass>(in, kept);
     const std::size_t most = static_cast<std::size_t>(-1);
     for (const std::size_t keep : {most, std::size_t{0}, std::size_t{1}, kept / 2, kept > 0 ? kept - 1 : 0, kept}) {
-        check<pass>(in, offset, keep);
+        for (const bool at_end : {true, false}) check<pass>(in, offset, keep, at_end);
     }
 }
 
@@ -117,7 +183,16 @@ void check_all() {
     }
 }
 
+// Passes of no program, so that a step takes nothing for granted of the programs' drop sets:
+// one that drops the highest byte values with CR, and one that drops the byte 0, LF and SUB.
+constexpr textout::translation<3> cr_and_high{{textout::cr, 0x80, 0xff}};
+constexpr textout::translation<3> zero_lf_and_sub{{0, textout::lf, 0x1a}};
+
 TEST(InnerStep, TextModeMatchesTheModel) { check_all<textout::text_mode>(); }
+TEST(InnerStep, OtherPassesMatchTheModel) {
+    check_all<cr_and_high>();
+    check_all<zero_lf_and_sub>();
+}
 #define MATCHES_THE_MODEL(name) \
     TEST(InnerStepMatchesTheModel, name) { check_all<filter::drop_pass<filter::name##_drop>>(); }
 LISTED_PROGRAMS(MATCHES_THE_MODEL)

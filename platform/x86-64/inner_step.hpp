@@ -1,87 +1,68 @@
 // SPDX-License-Identifier: ISC
-// The inner step on x86-64 (and on 32-bit x86 with SSE2): the widest step the processor runs,
-// picked on the first call. SSE2 serves every such processor; SSSE3 and AVX2, where present,
-// shuffle eight or sixteen bytes at a time (one file each, beside this one). The AVX2 step also
-// counts bits with BMI1, which every processor with AVX2 has but a virtual one may hide.
-//
-// A test build (TEXTOUT_STEP_FROM_ENVIRONMENT) takes the step that TEXTOUT_STEP names instead,
-// so that every step is tested on the machine that runs the tests; one the processor lacks
-// skips the test.
+// The inner step on x86-64 (and on 32-bit x86 with SSE2): the widest step of the table that the
+// processor runs, picked on the first call. A test build (TEXTOUT_STEP_FROM_ENVIRONMENT) takes
+// the step that TEXTOUT_STEP names instead, so that every step is tested on the machine that
+// runs the tests; one the processor lacks skips the test.
 #pragma once
-
-#include <cpuid.h>
 
 #include <algorithm>
 #include <cstddef>
-
-#include "avx2_step.hpp"
-#include "sse2_step.hpp"
-#include "ssse3_step.hpp"
-
-#ifdef TEXTOUT_STEP_FROM_ENVIRONMENT
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#endif
+#include <iterator>
+
+#include "avx2_step.hpp"
+#include "cpu.hpp"
+#include "sse2_step.hpp"
+#include "ssse3_step.hpp"
 
 namespace textout {
-
 namespace x86 {
 
-enum class step { sse2, ssse3, avx2 };
+using step_function = translated (*)(const byte*&, const byte*, byte*, std::size_t);
 
-// The operating system must save the AVX registers too, which XCR0 tells.
-inline bool saves_avx_state() {
-    unsigned low, high;
-    __asm__ volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
-    return (low & 6) == 6;
-}
+// A step: the name that forces it, what it needs of the processor, its function, its slack.
+struct step { const char* name; x86::needs needs; step_function function; std::size_t slack; };
 
-[[gnu::noinline]] inline step widest() {
-    unsigned a, b, c, d;
-    if (!__get_cpuid(1, &a, &b, &c, &d) || (c & bit_SSSE3) == 0 || (c & bit_POPCNT) == 0) return step::sse2;
-    const bool avx = (c & bit_OSXSAVE) != 0 && saves_avx_state();
-    if (avx && __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX2) != 0 && (b & bit_BMI) != 0) return step::avx2;
-    return step::ssse3;
-}
+// Every step, narrowest first. One row a line: steps.cmake reads the names from here.
+template <auto& t>
+inline constexpr step steps[] = {
+    {"sse2", sse2::needs, fill<t, sse2::translate<t>>, sse2::slack},
+    {"ssse3", ssse3::needs, fill<t, ssse3::translate<t>>, ssse3::slack},
+    {"avx2", avx2::needs, fill<t, avx2::translate<t>>, avx2::slack},
+};
+static_assert(steps<text_mode>[0].needs == needs{}, "the first step runs wherever the build does");
 
+// The widest step that the processor runs, or in a test build the one TEXTOUT_STEP names; read
+// for the pass in hand, so that no other pass's steps are built.
+template <auto& t>
+[[gnu::noinline]] std::size_t pick() {
+    std::size_t i = std::size(steps<t>) - 1;
 #ifdef TEXTOUT_STEP_FROM_ENVIRONMENT
-inline step pick() {
     const char* const name = std::getenv("TEXTOUT_STEP");
-    if (name == nullptr || *name == 0) return widest();
-    const char* const names[] = {"sse2", "ssse3", "avx2"};
-    for (unsigned i = 0; i < 3; ++i) {
-        if (std::strcmp(name, names[i]) != 0) continue;
-        if (static_cast<unsigned>(widest()) < i) {
-            std::printf("skipped: this processor cannot run the %s step\n", name);
-            std::exit(77);
+    if (name != nullptr && *name != 0) {
+        while (std::strcmp(name, steps<t>[i].name) != 0) {
+            if (i-- > 0) continue;
+            std::fprintf(stderr, "TEXTOUT_STEP names no step: %s\n", name);
+            std::exit(2);
         }
-        return static_cast<step>(i);
+        if (has(steps<t>[i].needs)) return i;
+        std::printf("skipped: this processor cannot run the %s step\n", name);
+        std::exit(77);
     }
-    std::fprintf(stderr, "TEXTOUT_STEP names no step: %s\n", name);
-    std::exit(2);
-}
-#else
-inline step pick() { return widest(); }
 #endif
-
-inline step chosen() {
-    static const step s = pick();
-    return s;
+    while (i > 0 && !has(steps<t>[i].needs)) --i;
+    return i;
 }
 
 // The pass t's step, through a pointer that first points at the choosing, so that each call
 // costs one load and no test.
 template <auto& t>
 struct dispatch {
-    using step_function = translated (*)(const byte*&, const byte*, byte*, std::size_t);
-
     static translated choose(const byte*& from, const byte* end, byte* to, std::size_t keep) {
-        switch (chosen()) {
-        case step::avx2: function = fill<t, avx2::translate<t>>; break;
-        case step::ssse3: function = fill<t, ssse3::translate<t>>; break;
-        default: function = fill<t, sse2::translate<t>>; break;
-        }
+        static const std::size_t chosen = pick<t>();
+        function = steps<t>[chosen].function;
         return function(from, end, to, keep);
     }
 
@@ -90,7 +71,11 @@ struct dispatch {
 
 }  // namespace x86
 
-inline constexpr std::size_t translate_slack = std::max({sse2::slack, ssse3::slack, avx2::slack});
+inline constexpr std::size_t translate_slack = [] {
+    std::size_t most = 0;
+    for (const x86::step& s : x86::steps<text_mode>) most = std::max(most, s.slack);
+    return most;
+}();
 
 template <auto& t>
 translated translate(const byte*& from, const byte* end, byte* to, std::size_t keep) {
