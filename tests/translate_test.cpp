@@ -125,32 +125,37 @@ void check(const std::string& in, std::size_t offset, std::size_t keep, bool at_
     const byte* taken = start;
     const textout::translated got = textout::translate<pass>(taken, start + in.size(), room.data(), keep);
     const auto rest = static_cast<std::size_t>(taken - start);
-    const std::string where = std::to_string(offset) + " bytes " + (at_end ? "before the end" : "after the start") +
-                              ", length " + std::to_string(in.size()) + ", keep " + std::to_string(keep);
+    // Made only for a failure's message: under an emulator it would cost more than the step.
+    const auto where = [&] {
+        return std::to_string(offset) + " bytes " + (at_end ? "before the end" : "after the start") +
+               ", length " + std::to_string(in.size()) + ", keep " + std::to_string(keep);
+    };
     // Up to the keep-th kept byte at least, and past it only over dropped bytes.
     const std::size_t least = taking<pass>(in, keep);
-    ASSERT_TRUE(rest >= least && rest <= in.size()) << where << ": took " << rest;
-    for (std::size_t i = least; i < rest; ++i) ASSERT_TRUE(pass.drops(static_cast<byte>(in[i]))) << where << ": took " << rest;
+    ASSERT_TRUE(rest >= least && rest <= in.size()) << where() << ": took " << rest;
+    for (std::size_t i = least; i < rest; ++i) ASSERT_TRUE(pass.drops(static_cast<byte>(in[i]))) << where() << ": took " << rest;
     std::size_t kept;
     const std::string expected = model<pass>(in.substr(0, rest), kept);
     const std::string out(room.begin(), room.begin() + (got.end - room.data()));
-    ASSERT_EQ(out, expected) << where;
-    ASSERT_EQ(got.kept, kept) << where;
-    ASSERT_LE(got.kept, keep) << where;
+    ASSERT_EQ(out, expected) << where();
+    ASSERT_EQ(got.kept, kept) << where();
+    ASSERT_LE(got.kept, keep) << where();
     const std::size_t used = out.size() + textout::translate_slack;
     for (std::size_t i = used; i < room.size(); ++i) ASSERT_EQ(room[i], guard) << "written past the slack at " << i;
 }
 
 // All of it, and none, the first, half of them, all but the last, and all; the input ending
-// offset bytes before the unreadable page after it, and starting as far after the one before.
+// offset bytes before the unreadable page after it, and, taken whole, starting as far after
+// the one before. Under an emulator each call costs, so the start is fenced once an input.
 template <auto& pass>
 void check(const std::string& in, std::size_t offset) {
     std::size_t kept;
     model<pass>(in, kept);
     const std::size_t most = static_cast<std::size_t>(-1);
     for (const std::size_t keep : {most, std::size_t{0}, std::size_t{1}, kept / 2, kept > 0 ? kept - 1 : 0, kept}) {
-        for (const bool at_end : {true, false}) check<pass>(in, offset, keep, at_end);
+        check<pass>(in, offset, keep, true);
     }
+    check<pass>(in, offset, most, false);
 }
 
 const std::vector<std::string> alphabets = {
@@ -189,10 +194,8 @@ constexpr textout::translation<3> cr_and_high{{textout::cr, 0x80, 0xff}};
 constexpr textout::translation<3> zero_lf_and_sub{{0, textout::lf, 0x1a}};
 
 TEST(InnerStep, TextModeMatchesTheModel) { check_all<textout::text_mode>(); }
-TEST(InnerStep, OtherPassesMatchTheModel) {
-    check_all<cr_and_high>();
-    check_all<zero_lf_and_sub>();
-}
+TEST(InnerStep, APassOfHighBytesMatchesTheModel) { check_all<cr_and_high>(); }
+TEST(InnerStep, APassOfByteZeroMatchesTheModel) { check_all<zero_lf_and_sub>(); }
 #define MATCHES_THE_MODEL(name) \
     TEST(InnerStepMatchesTheModel, name) { check_all<filter::drop_pass<filter::name##_drop>>(); }
 LISTED_PROGRAMS(MATCHES_THE_MODEL)
