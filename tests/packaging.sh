@@ -2,7 +2,8 @@
 # Shared by the Debian package tests: the committed tree exported as a distribution gets it.
 
 # export_source TOP DIR: the tree committed at TOP's HEAD as a Debian source in DIR, that is the
-# upstream tarball (without debian/) and the tree beside it; sets $tree, $version (the Debian
+# upstream tarball (the released source tarball, debian/ and all, made by the same command) and
+# the tree beside it; sets $tree, $version (the Debian
 # version) and $upstream. Outside a git checkout there is nothing committed, and the test is
 # skipped.
 export_source() {
@@ -16,7 +17,7 @@ export_source() {
     tree=$dir/tocrlf-$upstream
     mv "$dir/export" "$tree"
     git -C "$top" archive --format=tar.gz --prefix="tocrlf-$upstream/" \
-        -o "$dir/tocrlf_$upstream.orig.tar.gz" HEAD -- . ':(exclude)debian' ||
+        -o "$dir/tocrlf_$upstream.orig.tar.gz" HEAD ||
         fail "git archive of the upstream tarball failed"
 }
 
