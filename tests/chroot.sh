@@ -41,14 +41,10 @@ in_chroot() {
         LC_ALL=C.UTF-8 DEBIAN_FRONTEND=noninteractive "${chroot_env[@]}" "$@"
 }
 
-# copy_tree TOP DIR: the files that git has or would take at TOP, as they are in the work tree,
-# in DIR; outside a git checkout the test is skipped.
-copy_tree() {
-    local top=$1 dir=$2
-    git -C "$top" rev-parse -q --verify HEAD >/dev/null 2>&1 ||
-        { echo "skipped: $top is not a git checkout, so its files cannot be told from a build's"; exit 77; }
-    mkdir -p "$dir"
-    (cd "$top" && git ls-files -z --cached --others --exclude-standard |
-        while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
-        tar --null -T - -cf -) | tar -C "$dir" -xf -
+# clone_tree TOP DIR: a clone of the tree committed at TOP in DIR, as CI takes one, so that the
+# package tests inside have a checkout to export; outside a git checkout the test is skipped.
+clone_tree() {
+    git -C "$1" rev-parse -q --verify HEAD >/dev/null 2>&1 ||
+        { echo "skipped: $1 is not a git checkout, so it has no committed tree to clone"; exit 77; }
+    git clone -q --no-hardlinks "$1" "$2" || { echo "FAIL: git clone $1 failed"; exit 1; }
 }

@@ -4,7 +4,7 @@
 # with the same checks as every other processor (the unit tests, the end-to-end runs and the
 # faults, under qemu-user): in a chroot of Debian 13 (trixie), the first release with all five
 # compilers, since they remove g++-multilib, and with it the DOS build, wherever they go. The
-# tree is the work tree's, and the chroot goes with the scratch folder.
+# tree is a clone of the committed one, and the chroot goes with the scratch folder.
 #   ports.sh SOURCE
 set -u
 top=$(cd "$1" && pwd)
@@ -19,7 +19,7 @@ compilers=$(printf 'g++-%s,' "${ports[@]#*:}")
 compilers=${compilers%,}
 
 make_chroot "$chroot" --variant=minbase --include="cmake,make,qemu-user,googletest,strace,$compilers" trixie
-copy_tree "$top" "$chroot/src"
+clone_tree "$top" "$chroot/src"
 
 # Each port as tools/check builds and tests the others, one after the other, each with every core.
 for port in "${ports[@]}"; do

@@ -5,8 +5,8 @@
 # the first must install only what building needs and convert the sample file, the second must
 # install everything else the tests use and pass every test. Inside, CI is set as it is for
 # .ci/run, so that nothing may be left out, and the tests that make a chroot of their own for
-# trixie skip there (the run outside makes theirs). The tree is the work tree's, and the chroot
-# goes with the scratch folder.
+# trixie skip there (the run outside makes theirs). The tree is a clone of the committed one, and
+# the chroot goes with the scratch folder.
 #   trixie.sh SOURCE
 set -u
 top=$(cd "$1" && pwd)
@@ -16,18 +16,18 @@ here=$(dirname "${BASH_SOURCE[0]}")
 need_chroot --outside
 chroot=$work/chroot
 
-# The README's commands: the first line of each of the first two sh blocks under "Try it".
-mapfile -t commands < <(sed -n '/^## Try it/,/^## /p' "$top/README.md" | awk '/^```sh/ { getline; print }')
-[ ${#commands[@]} = 2 ] || { fail "README.md: ${#commands[@]} commands under Try it, not 2"; finish trixie; }
-
 make_chroot "$chroot" --variant=minbase trixie
-copy_tree "$top" "$chroot/src"
+clone_tree "$top" "$chroot/src"
+src=$chroot/src
+# The README's commands: the first line of each of the first two sh blocks under "Try it".
+mapfile -t commands < <(sed -n '/^## Try it/,/^## /p' "$src/README.md" | awk '/^```sh/ { getline; print }')
+[ ${#commands[@]} = 2 ] || { fail "README.md: ${#commands[@]} commands under Try it, not 2"; finish trixie; }
 chroot_env=(CI=true TOCRLF_CHROOT=trixie_readme)
-# readme N LOG: the README's command N in the tree's copy, with its output in LOG.
+# readme N LOG: the README's command N in the clone, with its output in LOG.
 readme() { in_chroot "$chroot" bash -c 'cd /src && eval "$1"' sh "${commands[$1]}" >"$2" 2>&1; }
 
 readme 0 "$work/build.log" || { fail "the first command failed: $(tail -25 "$work/build.log")"; finish trixie; }
-{ expect_tocrlf "$top/samples/mixed.txt" | od -c && expect_tocr "$top/samples/mixed.txt" | od -c; } >"$work/od"
+{ expect_tocrlf "$src/samples/mixed.txt" | od -c && expect_tocr "$src/samples/mixed.txt" | od -c; } >"$work/od"
 tail -n "$(wc -l <"$work/od")" "$work/build.log" | cmp -s - "$work/od" ||
     fail "the first command did not convert the sample: $(tail -10 "$work/build.log")"
 for package in libgtest-dev clang wine g++-multilib; do
