@@ -29,14 +29,16 @@ make_chroot() {
 
 # in_chroot DIR [--user] COMMAND...: COMMAND in the chroot, with /proc, the machine's /dev and
 # a clean environment (PATH, HOME, the locale, and the variables named in $chroot_env), as root
-# or, with --user, as nobody.
+# or, with --user, as nobody. The chroot is mounted on itself, so that its root is a mount, which
+# a test inside needs to make a namespace of its own.
 chroot_env=()
 in_chroot() {
     local dir=$1 as=(chroot) home=/root
     shift
     [ "$1" = --user ] && { as=(chroot --userspec=nobody:nogroup); home=/build; shift; }
     unshare --mount --propagation private sh -c \
-        'mount -t proc proc "$1/proc" && mount --rbind /dev "$1/dev" && shift && exec "$@"' \
+        'mount --bind "$1" "$1" && mount -t proc proc "$1/proc" && mount --rbind /dev "$1/dev" &&
+         shift && exec "$@"' \
         sh "$dir" "${as[@]}" "$dir" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=$home \
         LC_ALL=C.UTF-8 DEBIAN_FRONTEND=noninteractive "${chroot_env[@]}" "$@"
 }

@@ -35,7 +35,7 @@ for package in libgtest-dev clang wine g++-multilib; do
         fail "the first command installed $package, which only the tests need"
 done
 
-readme 1 "$work/check.log" || fail "the second command failed: $(grep -E '^ *[0-9]+ - |tests passed|FAIL' "$work/check.log" | tail -40)"
+readme 1 "$work/check.log" || fail "the second command failed: $(grep -E '^ *[0-9]+ - |tests passed|FAIL|^[EW]: ' "$work/check.log" | tail -40)"
 # What ran inside, for the record: each ctest's count, and what was skipped.
 grep -E 'tests passed|\*\*\*Skipped' "$work/check.log"
 
