@@ -1,12 +1,14 @@
 # SPDX-License-Identifier: ISC
 # The host programs built again for other processors: i386 run natively; under qemu-user the
 # rest of Debian's release architectures, arm64, armel, armhf, mipsel, mips64el, ppc64el,
-# riscv64 and s390x (big-endian), and the ports powerpc, ppc64 and sparc64 (all big-endian).
-# The other ports, m68k, alpha, hppa, sh4 and loong64, are beyond clang 14. Each is a build of
-# its own in cross/NAME, made with the toolchain file cmake/ARCH.cmake (ARCH is Debian's name),
-# configured here so that a machine without its packages says so and goes on, built along with
-# this build, and tested by one test here that runs its unit and end-to-end tests. Neither a
-# build for another processor nor the sanitizers' build makes them again.
+# riscv64 and s390x (big-endian), and the ports powerpc, ppc64 and sparc64 (all big-endian),
+# built by clang; and the ports m68k, alpha, hppa, sh4 and loong64, built by Debian's g++ cross
+# compilers, which remove g++-multilib and so are installed only in a chroot of their own
+# (tests/ports.sh). Each is a build of its own in cross/NAME, made with the toolchain file
+# cmake/ARCH.cmake (ARCH is Debian's name), configured here so that a machine without its
+# packages says so and goes on, built along with this build, and tested by one test here that
+# runs its unit and end-to-end tests. Neither a build for another processor nor the sanitizers'
+# build makes them again.
 if(CMAKE_CROSSCOMPILING OR TOCRLF_SANITIZE)
     return()
 endif()
@@ -59,6 +61,11 @@ function(cross_build name arch step packages)
     endif()
 endfunction()
 
+# Debian's cross libraries are named for the version N of the release's default gcc, which its
+# gcc package depends on as gcc-N.
+execute_process(COMMAND dpkg-query -W -f=\${Depends} gcc OUTPUT_VARIABLE gcc_depends ERROR_QUIET)
+string(REGEX MATCH "(^|[ ,])gcc-([0-9]+)" gcc_depends "${gcc_depends}")
+set(gcc_major ${CMAKE_MATCH_2})
 foreach(build arm64:aarch64-linux-gnu armel:arm-linux-gnueabi armhf:arm-linux-gnueabihf
               mipsel:mipsel-linux-gnu mips64el:mips64el-linux-gnuabi64 ppc64el:powerpc64le-linux-gnu
               riscv64:riscv64-linux-gnu s390x:s390x-linux-gnu
@@ -66,7 +73,15 @@ foreach(build arm64:aarch64-linux-gnu armel:arm-linux-gnueabi armhf:arm-linux-gn
     string(REPLACE ":" ";" build ${build})
     list(GET build 0 arch)
     list(GET build 1 triple)
-    cross_build(${arch} ${arch} "" "clang;qemu-user;googletest;binutils-${triple};libc6-dev-${arch}-cross;libstdc++-12-dev-${arch}-cross;libgcc-12-dev-${arch}-cross")
+    cross_build(${arch} ${arch} "" "clang;qemu-user;googletest;binutils-${triple};libc6-dev-${arch}-cross;libstdc++-${gcc_major}-dev-${arch}-cross;libgcc-${gcc_major}-dev-${arch}-cross")
+endforeach()
+# g++-TRIPLE brings the sysroot with it.
+foreach(build m68k:m68k-linux-gnu alpha:alpha-linux-gnu hppa:hppa-linux-gnu sh4:sh4-linux-gnu
+              loong64:loongarch64-linux-gnu)
+    string(REPLACE ":" ";" build ${build})
+    list(GET build 0 arch)
+    list(GET build 1 triple)
+    cross_build(${arch} ${arch} "" "qemu-user;googletest;g++-${triple}")
 endforeach()
 
 # i386 on an amd64 host, twice: for Debian's baseline, which has no SSE2, and given -msse2 the

@@ -1,38 +1,33 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: ISC
 # The Debian packages built as Debian's build daemons build them: from an export of the
-# committed tree, in a chroot that mmdebstrap makes for them (--variant=buildd) from the
-# machine's own apt sources, with only the build dependencies installed, by a user other than
-# root. In turn: a full build under nocheck, which builds no test and needs no GoogleTest; with
+# committed tree, in a chroot of the machine's own release that mmdebstrap makes for them
+# (--variant=buildd) from the machine's own apt sources, with only the build dependencies
+# installed, by a user other than root. In turn: a full build under nocheck, which builds no test and needs no GoogleTest; with
 # the tests' dependencies added, a full build and an arch-only one, which run the tests; and,
 # with crossbuild-essential-arm64 added (which in the chroot may remove g++-multilib), a cross
 # build to arm64, whose programs run here under qemu-user. The chroot goes with the scratch
-# folder; what is mounted in it is mounted in a namespace of its own.
+# folder.
 #   buildd.sh SOURCE
 set -u
 top=$(cd "$1" && pwd)
 here=$(dirname "${BASH_SOURCE[0]}")
 . "$here/checks.sh"
 . "$here/packaging.sh"
-[ "$(id -u)" = 0 ] || { echo "skipped: making the chroot and entering it needs root"; exit 77; }
+. "$here/chroot.sh"
+need_chroot
 chroot=$work/chroot
+# The machine's own release, as a porter builds on it.
+release=$(. /etc/os-release && echo "${VERSION_CODENAME:-unstable}")
 
-mmdebstrap --variant=buildd --architectures="$(dpkg --print-architecture),arm64" bookworm "$chroot" \
-    >"$work/mmdebstrap.log" 2>&1 || {
-    grep -Eqi 'could not resolve|failed to fetch|temporary failure|unable to connect|connection (failed|refused|timed out)|network is unreachable' "$work/mmdebstrap.log" &&
-        { echo "skipped: the package archive cannot be reached: $(grep -Ei 'fetch|resolve|connect' "$work/mmdebstrap.log" | head -1)"; exit 77; }
-    fail "mmdebstrap failed: $(tail -5 "$work/mmdebstrap.log")"
-    finish buildd
-}
+make_chroot "$chroot" --variant=buildd --architectures="$(dpkg --print-architecture),arm64" "$release"
 
-# inside [--user] COMMAND...: runs in the chroot's source tree, with /proc and a clean
-# environment, as root or, with --user, as nobody.
+# inside [--user] COMMAND...: runs in the chroot's source tree, as root or, with --user, as
+# nobody.
 inside() {
-    local as=(chroot)
-    [ "$1" = --user ] && { as=(chroot --userspec=nobody:nogroup); shift; }
-    unshare --mount --propagation private sh -c 'mount -t proc proc "$1/proc" && shift && exec "$@"' \
-        sh "$chroot" "${as[@]}" "$chroot" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/build \
-        LC_ALL=C.UTF-8 DEBIAN_FRONTEND=noninteractive sh -c 'cd /build/tocrlf-* && exec "$@"' sh "$@"
+    local as=()
+    [ "$1" = --user ] && { as=(--user); shift; }
+    in_chroot "$chroot" "${as[@]}" sh -c 'cd /build/tocrlf-* && exec "$@"' sh "$@"
 }
 # apt LOG APT-GET-ARGUMENTS...: apt-get in the chroot, without what is only recommended.
 apt() {

@@ -4,6 +4,9 @@
 # faults that strace injects are faults.sh's.
 #   end_to_end.sh DIR [EMULATOR...]   (a cross build runs its programs under the emulator)
 set -u
+# The programs' descriptors are the test's own: a library that the caller preloads, such as
+# libfaketime, which opens a file as it loads, would take one of them.
+unset LD_PRELOAD
 bin=$(cd "$1" && pwd)
 emulator=("${@:2}")
 here=$(dirname "${BASH_SOURCE[0]}")

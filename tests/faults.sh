@@ -4,8 +4,17 @@
 # writes, and the status and output when a call fails.
 #   faults.sh DIR [EMULATOR...]   (a cross build runs its programs under the emulator)
 set -u
+# The programs' descriptors are the test's own: a library that the caller preloads, such as
+# libfaketime, which opens a file as it loads, would take one of them.
+unset LD_PRELOAD
 bin=$(cd "$1" && pwd)
 emulator=("${@:2}")
+# strace installed is not strace that works: qemu-user, which runs an emulated buildd, has no
+# ptrace, and a sandbox may forbid it.
+if ! probe=$(strace -qq -o /dev/null true 2>&1); then
+    echo "skipped: strace cannot trace here: ${probe%%$'\n'*}"
+    exit 77
+fi
 . "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 make_cases "$work" >/dev/null
 make_text "$work/big" 300000

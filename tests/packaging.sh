@@ -2,9 +2,10 @@
 # Shared by the Debian package tests: the committed tree exported as a distribution gets it.
 
 # export_source TOP DIR: the tree committed at TOP's HEAD as a Debian source in DIR, that is the
-# upstream tarball (without debian/) and the tree beside it; sets $tree, $version (the Debian
-# version) and $upstream. Outside a git checkout there is nothing committed, and the test is
-# skipped.
+# upstream tarball (the released source tarball less debian/, which Debian's own tarball
+# carries: lintian calls an orig that has it too one with no Debian changes) and the tree beside
+# it; sets $tree, $version (the Debian version) and $upstream. Outside a git checkout there is
+# nothing committed, and the test is skipped.
 export_source() {
     local top=$1 dir=$2
     git -C "$top" rev-parse -q --verify HEAD >/dev/null 2>&1 ||

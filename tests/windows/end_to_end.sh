@@ -3,6 +3,9 @@
 # The Windows programs as real processes under wine: files, pipes, devices, faults and statuses.
 #   end_to_end.sh DIR EMULATOR...   (DIR holds the programs, NAME.exe)
 set -u
+# The programs' descriptors are the test's own: a library that the caller preloads, such as
+# libfaketime, which opens a file as it loads, would take one of them.
+unset LD_PRELOAD
 bin=$(cd "$1" && pwd)
 emulator=("${@:2}")
 . "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
