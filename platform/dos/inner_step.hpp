@@ -13,8 +13,8 @@
 //       dense: else put the double words through the table, a byte at a time, until two
 //              plain ones in a row
 //
-// - The bound is one above the highest special byte (1Bh for TOCRLF), or the CR for a pass
-//   that keeps CRs (0Dh for TOCR): the higher it is, the fewer letters of 80h and more the
+// - The bound is one above the highest special byte (1Bh where CR and SUB are dropped), or the
+//   CR for a pass that keeps CRs (0Dh where LF alone is): the higher it is, the fewer letters of 80h and more the
 //   quick test flags, but the CR of every CR LF line must stay plain to it. In x - bound (each
 //   byte) the top bit is set in each byte below the bound and in each byte of 80h + bound or
 //   more, and may be set above either by a borrow: so a double word with none set holds no
@@ -27,8 +27,9 @@
 //   scanned; the bytes of a double word that stops it are then written again from its first
 //   one that may be special. So the pass may write up to eight bytes past the end of its output.
 // - In text it is mostly a line end that stops the skip, the bytes around it plain: four
-//   lookups in the table would cost more than finding it. A CR LF stands for itself in TOCRLF
-//   (but for its CR, counted as dropped), and a lone LF becomes one; TOCR leaves out an LF.
+//   lookups in the table would cost more than finding it. A CR LF stands for itself in a pass
+//   that puts CRs in (but for its CR, counted as dropped), and a lone LF becomes one; a pass
+//   that puts none in leaves out an LF.
 //   The double word after it is tested on its own, so that short lines go on in the dense
 //   gear, not from one stop to the next.
 // - Where the special bytes lie close, as in random bytes, a plain double word alone is common,
@@ -40,9 +41,9 @@
 //   byte, which adds to the high half of EDI: so the pass counts what it drops for nothing, and
 //   no byte costs a jump of its own.
 // - The pass goes first over as many bytes as it is asked to keep. Each line end that stops
-//   the skip and drops a byte (the CR of a CR LF in TOCRLF, the LF in TOCR) takes that end one
-//   byte further, up to the last byte it is given, for two instructions; where other drops
-//   leave it short, it goes on over as many more bytes, and so on: a call keeps all it is
+//   the skip and drops a byte (the CR of a CR LF, or the LF where no CR is put in) takes that
+//   end one byte further, up to the last byte it is given, for two instructions; where other
+//   drops leave it short, it goes on over as many more bytes, and so on: a call keeps all it is
 //   asked for at once, in the one block of assembly, and the stream calls it once for the
 //   block it fills and once for the next.
 // - All of it is one block of assembly: the compiler's 16-bit code, with 32-bit addresses and
