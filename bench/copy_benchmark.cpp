@@ -59,7 +59,7 @@ void copy_loop(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
-#define COPY_LOOP(name) BENCHMARK(copy_loop<filter::name##_drop>)->Name(#name)->Arg(1 << 20);
+#define COPY_LOOP(name, ...) BENCHMARK(copy_loop<filter::name##_drop>)->Name(#name)->Arg(1 << 20);
 LISTED_PROGRAMS(COPY_LOOP)
 
 }  // namespace

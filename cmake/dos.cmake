@@ -79,14 +79,14 @@ set(DOS_PROGRAMS ON)
 set(dos_dir ${CMAKE_BINARY_DIR}/dos)
 set(dos_include -I${PROJECT_SOURCE_DIR} -I${PROJECT_SOURCE_DIR}/platform/dos)
 
-# dos_object(OUT SOURCE [FLAG...]): compiles one source with the DOS flags, and any given.
+# dos_object(OUT SOURCE): compiles one source with the DOS flags.
 function(dos_object out source)
     get_filename_component(name ${source} NAME_WE)
     set(object ${dos_dir}/obj/${name}.o)
     add_custom_command(
         OUTPUT ${object}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${dos_dir}/obj
-        COMMAND ${DOS_CXX} ${DOS_CXX_FLAGS} ${ARGN} ${dos_include} -MD -MF ${object}.d
+        COMMAND ${DOS_CXX} ${DOS_CXX_FLAGS} ${dos_include} -MD -MF ${object}.d
                 -c ${PROJECT_SOURCE_DIR}/${source} -o ${object}
         DEPENDS ${PROJECT_SOURCE_DIR}/${source}
         DEPFILE ${object}.d
@@ -108,7 +108,7 @@ foreach(program ${PROGRAMS})
     # ld leaves out the sections that nothing reaches only when it writes ELF; the image is
     # then taken out of that. A .COM has no segments to protect, and one to run and write.
     set(elf ${dos_dir}/obj/${upper}.elf)
-    dos_object(dos_${program} programs/${program}.cpp -DPROGRAM_LISTED_DROP=${PROGRAM_DROP_${program}})
+    dos_object(dos_${program} programs/${program}.cpp)
     add_custom_command(
         OUTPUT ${image}
         BYPRODUCTS ${map} ${elf}

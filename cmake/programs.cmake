@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: ISC
 # Reads programs/list into PROGRAMS, the names in their order, and for each NAME into
 # PROGRAM_DROP_NAME (the drop set, as a C++ initializer: 13,26) and PROGRAM_SUMMARY_NAME; and
-# gives C++ the list as the library listed_programs. Included by every build, the DOS, Windows
-# and cross builds too; a row that breaks the rules of the list fails the configure.
+# gives C++ the list as the library listed_programs, and the check of each drop set against it
+# as listed_check. Included by every build, the DOS, Windows and cross builds too; a row that
+# breaks the rules of the list fails the configure.
 set(program_list ${PROJECT_SOURCE_DIR}/programs/list)
 set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${program_list})
 file(STRINGS ${program_list} program_rows REGEX "^[^#]")
@@ -37,17 +38,13 @@ if(NOT PROGRAMS)
     message(FATAL_ERROR "programs/list names no program")
 endif()
 
-# program_checked(NAME): the target NAME, program NAME, compiles its entry point against its row
-# of the list.
-function(program_checked name)
-    target_compile_definitions(${name} PRIVATE PROGRAM_LISTED_DROP=${PROGRAM_DROP_${name}})
-endfunction()
-
-# listed_programs.hpp: LISTED_PROGRAMS(X) is X(NAME) for each program, in the list's order, for
-# the tests and the benchmark that walk them all; each NAME has its filter::NAME_drop.
-list(TRANSFORM PROGRAMS PREPEND " X(" OUTPUT_VARIABLE listed)
-list(TRANSFORM listed APPEND ")")
-string(REPLACE ";" "" listed "${listed}")
+# listed_programs.hpp: LISTED_PROGRAMS(X) is X(NAME, DROP SET) for each program, in the list's
+# order, for the check and the tests and the benchmark that walk them all; each NAME has its
+# filter::NAME_drop.
+set(listed)
+foreach(name ${PROGRAMS})
+    string(APPEND listed " X(${name}, ${PROGRAM_DROP_${name}})")
+endforeach()
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/listed/listed_programs.hpp CONTENT
 "// Made by the build from programs/list: every program, for what walks them all.
 #pragma once
@@ -55,3 +52,7 @@ file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/listed/listed_programs.hpp CONTENT
 ")
 add_library(listed_programs INTERFACE)
 target_include_directories(listed_programs INTERFACE ${CMAKE_BINARY_DIR}/listed)
+# Linked into every program, so that none is built while a drop set and its row differ; it
+# holds no code.
+add_library(listed_check OBJECT ${PROJECT_SOURCE_DIR}/programs/listed.cpp)
+target_link_libraries(listed_check PRIVATE core_sources listed_programs)

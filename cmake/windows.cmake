@@ -36,7 +36,7 @@ foreach(program ${PROGRAMS})
     target_link_libraries(${program} PRIVATE platform_windows)
     target_compile_options(${program} PRIVATE ${PROGRAM_FLAGS})
     target_link_options(${program} PRIVATE ${WINDOWS_LINK_FLAGS})
-    program_checked(${program})
+    target_link_libraries(${program} PRIVATE listed_check)
     add_custom_command(TARGET ${program} POST_BUILD
         COMMAND ${CMAKE_COMMAND} -DIMAGE=$<TARGET_FILE:${program}> -DOBJDUMP=${CMAKE_OBJDUMP}
                 -DWINDRES=${CMAKE_RC_COMPILER} -DVERSION=${PROJECT_VERSION}

@@ -98,7 +98,7 @@ void check_long_input(const char* program) {
     }
 }
 
-#define CHECK_LONG_INPUT(name) check_long_input<filter::name##_drop>(#name);
+#define CHECK_LONG_INPUT(name, ...) check_long_input<filter::name##_drop>(#name);
 TEST(FilterRun, LongInputMatchesTheModelForEveryReadSize) { LISTED_PROGRAMS(CHECK_LONG_INPUT) }
 
 TEST(FilterRun, EachProgramLeavesItsOwnOutputUnchanged) {

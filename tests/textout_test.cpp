@@ -153,7 +153,7 @@ void check_every_room() {
 
 TEST(TextOutput, TheDensestReadsFitWhateverRoomIsLeft) {
     check_every_room<textout::text_mode>();
-#define CHECK_EVERY_ROOM(name) check_every_room<filter::drop_pass<filter::name##_drop>>();
+#define CHECK_EVERY_ROOM(name, ...) check_every_room<filter::drop_pass<filter::name##_drop>>();
     LISTED_PROGRAMS(CHECK_EVERY_ROOM)
 }
 

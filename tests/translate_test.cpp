@@ -196,7 +196,7 @@ constexpr textout::translation<3> zero_lf_and_sub{{0, textout::lf, 0x1a}};
 TEST(InnerStep, TextModeMatchesTheModel) { check_all<textout::text_mode>(); }
 TEST(InnerStep, APassOfHighBytesMatchesTheModel) { check_all<cr_and_high>(); }
 TEST(InnerStep, APassOfByteZeroMatchesTheModel) { check_all<zero_lf_and_sub>(); }
-#define MATCHES_THE_MODEL(name) \
+#define MATCHES_THE_MODEL(name, ...) \
     TEST(InnerStepMatchesTheModel, name) { check_all<filter::drop_pass<filter::name##_drop>>(); }
 LISTED_PROGRAMS(MATCHES_THE_MODEL)
 
